@@ -1,0 +1,37 @@
+// Byte-string helpers for Windows-style text and paths.
+// Strings hold bytes of the ANSI code page; letter-case folding touches A-Z / a-z only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace trevosa {
+
+using String = std::string;
+
+char UpperAZ(char c);
+char LowerAZ(char c);
+String UpperCaseAZ(std::string_view s);
+String LowerCaseAZ(std::string_view s);
+// Equal without regard to the case of the letters A to Z.
+bool SameTextAZ(std::string_view a, std::string_view b);
+bool StartsWith(std::string_view s, std::string_view prefix);
+bool EndsWith(std::string_view s, std::string_view suffix);
+// Removes blanks and control characters (<= ' ') from both ends.
+String Trim(std::string_view s);
+
+// Path pieces, split at the last '\' or ':' the way Windows file names are.
+String ExtractFileName(std::string_view path);   // after the last '\' or ':'
+String ExtractFilePath(std::string_view path);   // up to and including the last '\' or ':'
+String IncludeTrailingBackslash(std::string_view path);
+String ExcludeTrailingBackslash(std::string_view path);
+
+// A whole signed 32-bit number: decimal, "$" hex, or "0x"/"0X" hex; nothing else.
+std::optional<int32_t> ParseInteger(std::string_view s);
+
+// Two-digit zero-padded decimal, as in "hhnnss" time stamps.
+String TwoDigits(int value);
+
+}  // namespace trevosa

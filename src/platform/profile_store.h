@@ -1,0 +1,25 @@
+// Windows profile (INI) files. A bare file name stands for a file of the Windows directory.
+#pragma once
+
+#include <vector>
+
+#include "base/text.h"
+
+namespace trevosa {
+
+class ProfileStore {
+ public:
+  virtual ~ProfileStore() = default;
+  // Up to 2047 characters of the value, blanks and one pair of enclosing quotes removed;
+  // def when the file, section or key is absent.
+  virtual String GetString(const String& file, const String& section, const String& key,
+                           const String& def) = 0;
+  virtual bool WriteString(const String& file, const String& section, const String& key,
+                           const String& value) = 0;
+  virtual bool DeleteKey(const String& file, const String& section, const String& key) = 0;
+  virtual bool DeleteSection(const String& file, const String& section) = 0;
+  // Key names of the section in file order, at most 16384 bytes of them.
+  virtual std::vector<String> GetKeyNames(const String& file, const String& section) = 0;
+};
+
+}  // namespace trevosa

@@ -1,0 +1,35 @@
+// The Windows registry. Key paths are relative to their root and have no leading backslash.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "base/text.h"
+
+namespace trevosa {
+
+enum class RegRoot { CurrentUser, LocalMachine };
+
+enum : uint32_t { REG_TYPE_SZ = 1, REG_TYPE_EXPAND_SZ = 2, REG_TYPE_BINARY = 3, REG_TYPE_DWORD = 4 };
+
+struct RegValue {
+  uint32_t type = REG_TYPE_SZ;
+  String data;  // REG_SZ: the text without its terminating NUL; other types: raw bytes
+  bool operator==(const RegValue&) const = default;
+};
+
+class RegistryStore {
+ public:
+  virtual ~RegistryStore() = default;
+  virtual bool KeyExists(RegRoot root, const String& path) = 0;
+  virtual bool CreateKey(RegRoot root, const String& path) = 0;  // with missing parents
+  virtual std::optional<RegValue> QueryValue(RegRoot root, const String& path, const String& name) = 0;
+  virtual bool SetValue(RegRoot root, const String& path, const String& name, const RegValue& value) = 0;
+  virtual bool DeleteValue(RegRoot root, const String& path, const String& name) = 0;
+  virtual bool DeleteKey(RegRoot root, const String& path) = 0;  // with every subkey and value
+  virtual std::vector<String> SubKeyNames(RegRoot root, const String& path) = 0;
+  virtual std::vector<String> ValueNames(RegRoot root, const String& path) = 0;
+};
+
+}  // namespace trevosa

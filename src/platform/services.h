@@ -1,0 +1,22 @@
+// Every Windows service the program uses, as one bundle a back end provides.
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/file_system.h"
+#include "platform/profile_store.h"
+#include "platform/registry_store.h"
+#include "platform/shell.h"
+
+namespace trevosa {
+
+struct Services {
+  FileSystem& files;
+  ProfileStore& profiles;
+  RegistryStore& registry;
+  Shell& shell;
+  Clock& clock;
+  Dialogs& dialogs;
+};
+
+}  // namespace trevosa
