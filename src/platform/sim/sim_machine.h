@@ -22,6 +22,7 @@ class SimRegistry;
 class SimShell;
 class SimClock;
 class ScriptedDialogs;
+class MachineSettings;
 
 struct MachineLayout {
   String windows_dir = "C:\\WINDOWS";
@@ -43,6 +44,7 @@ class SimMachine {
   SimRegistry& registry() { return *registry_; }
   ScriptedDialogs& dialogs() { return *dialogs_; }
   SimClock& clock() { return *clock_; }
+  MachineSettings& settings() { return *settings_; }
   SimShell& shell() { return *shell_; }
   FaultPlan& faults() { return faults_; }
 
@@ -62,6 +64,7 @@ class SimMachine {
  private:
   std::filesystem::path dir_;
   FaultPlan faults_;
+  std::unique_ptr<MachineSettings> settings_;
   std::unique_ptr<SimFileSystem> files_;
   std::unique_ptr<SimProfileStore> profiles_;
   std::unique_ptr<SimRegistry> registry_;

@@ -1,0 +1,102 @@
+#include "platform/sim/sim_machine.h"
+
+#include <fstream>
+
+#include "platform/sim/machine_settings.h"
+#include "platform/sim/scripted_dialogs.h"
+#include "platform/sim/sim_file_system.h"
+#include "platform/sim/sim_services.h"
+
+namespace fs = std::filesystem;
+
+namespace trevosa::sim {
+
+namespace {
+
+const char* const kShellFoldersKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+void MakeDirs(SimFileSystem& files, const String& path) {
+  String partial;
+  for (const String& part : SplitKeyPath(path)) {
+    partial += part;
+    files.CreateDirectory(partial);
+    partial += "\\";
+  }
+}
+
+}  // namespace
+
+void SimMachine::Init(const fs::path& dir, const MachineLayout& layout) {
+  fs::create_directories(dir);
+  if (!fs::is_empty(dir)) throw Exception("Machine folder is not empty: " + dir.string());
+  fs::create_directories(dir / "c");
+  {
+    std::ofstream ini(dir / "machine.ini");
+    ini << "[Machine]\nWindowsDir=" << layout.windows_dir << "\nTempDir=" << layout.windows_dir << "\\Temp\n"
+        << "[FreeSpace]\nC=1073741824\n";
+  }
+  SimMachine machine(dir);
+  SimFileSystem& files = machine.files();
+  const String& w = layout.windows_dir;
+  for (const char* sub : {"", "\\System", "\\System32", "\\Fonts", "\\Temp"}) MakeDirs(files, w + sub);
+  MakeDirs(files, "C:\\Program Files");
+  if (layout.shell_folders) {
+    const String profile = "C:\\Documents and Settings\\User";
+    const std::pair<const char*, String> folders[] = {
+        {"Desktop", profile + "\\Desktop"},
+        {"Start Menu", profile + "\\Start Menu"},
+        {"Programs", profile + "\\Start Menu\\Programs"},
+        {"Startup", profile + "\\Start Menu\\Programs\\Startup"},
+        {"AppData", profile + "\\Application Data"},
+    };
+    RegistryStore& reg = machine.services().registry;
+    reg.CreateKey(RegRoot::CurrentUser, kShellFoldersKey);
+    for (const auto& [name, path] : folders) {
+      MakeDirs(files, path);
+      reg.SetValue(RegRoot::CurrentUser, kShellFoldersKey, name, RegValue{REG_TYPE_SZ, path});
+    }
+  } else {
+    for (const char* sub : {"\\Desktop", "\\Start Menu\\Programs\\StartUp"}) MakeDirs(files, w + sub);
+  }
+  machine.services().registry.CreateKey(RegRoot::LocalMachine,
+                                        "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
+}
+
+SimMachine::SimMachine(fs::path dir) : dir_(std::move(dir)) {
+  if (!fs::exists(dir_ / "machine.ini")) throw Exception("Not a simulated machine: " + dir_.string());
+  settings_ = std::make_unique<MachineSettings>(dir_ / "machine.ini");
+  auto log = [this](const String& line) { LogEvent(line); };
+  files_ = std::make_unique<SimFileSystem>(dir_, *settings_, faults_);
+  profiles_ = std::make_unique<SimProfileStore>(*files_, faults_);
+  registry_ = std::make_unique<SimRegistry>(dir_ / "registry.reg", faults_);
+  shell_ = std::make_unique<SimShell>(*files_, *settings_, log);
+  clock_ = std::make_unique<SimClock>(*settings_);
+  dialogs_ = std::make_unique<ScriptedDialogs>(log);
+  services_ = std::make_unique<Services>(Services{*files_, *profiles_, *registry_, *shell_, *clock_, *dialogs_});
+}
+
+SimMachine::~SimMachine() = default;
+
+fs::path SimMachine::HostPath(const String& windows_path) {
+  auto host = files_->HostPath(windows_path);
+  if (!host) throw Exception("Not a path of this machine: " + windows_path);
+  return *host;
+}
+
+void SimMachine::SetFreeSpace(char drive, uint64_t bytes) { settings_->SetFreeSpace(drive, bytes); }
+void SimMachine::SetInUse(const String& path, bool in_use) { files_->SetInUse(path, in_use); }
+
+void SimMachine::LogEvent(const String& line) {
+  std::ofstream out(dir_ / "events.log", std::ios::app | std::ios::binary);
+  out << line << "\n";
+}
+
+std::vector<String> SimMachine::Events() {
+  std::vector<String> lines;
+  std::ifstream in(dir_ / "events.log", std::ios::binary);
+  String line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace trevosa::sim

@@ -1,0 +1,221 @@
+#include "platform/sim/sim_services.h"
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "platform/portable/ini_text.h"
+#include "platform/sim/machine_settings.h"
+
+namespace trevosa::sim {
+
+// ---- profile files ----
+
+String SimProfileStore::Resolve(const String& file) {
+  bool absolute = (file.size() >= 2 && file[1] == ':') || StartsWith(file, "\\");
+  return absolute ? file : files_.GetWindowsDirectory() + "\\" + file;
+}
+
+String SimProfileStore::Load(const String& path) {
+  if (!files_.FileExists(path)) return String();
+  try {
+    return files_.ReadWholeFile(path);
+  } catch (const Exception&) {
+    return String();
+  }
+}
+
+String SimProfileStore::GetString(const String& file, const String& section, const String& key,
+                                  const String& def) {
+  IniText ini(Load(Resolve(file)));
+  auto value = ini.Get(section, key);
+  String result = value ? StripProfileQuotes(*value) : Trim(def);
+  if (result.size() > 2047) result.resize(2047);
+  return result;
+}
+
+template <typename Edit>
+bool SimProfileStore::Modify(const String& file, Edit edit) {
+  if (faults_.Next(FaultKind::ProfileWrite) != OsError::None) return false;
+  String path = Resolve(file);
+  IniText ini(Load(path));
+  if (!edit(ini)) return true;
+  try {
+    files_.WriteWholeFile(path, ini.Text());
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+bool SimProfileStore::WriteString(const String& file, const String& section, const String& key,
+                                  const String& value) {
+  return Modify(file, [&](IniText& ini) {
+    ini.Set(section, key, value);
+    return true;
+  });
+}
+
+bool SimProfileStore::DeleteKey(const String& file, const String& section, const String& key) {
+  return Modify(file, [&](IniText& ini) { return ini.DeleteKey(section, key); });
+}
+
+bool SimProfileStore::DeleteSection(const String& file, const String& section) {
+  return Modify(file, [&](IniText& ini) { return ini.DeleteSection(section); });
+}
+
+std::vector<String> SimProfileStore::GetKeyNames(const String& file, const String& section) {
+  std::vector<String> names = IniText(Load(Resolve(file))).KeyNames(section);
+  // The service returns the names NUL-separated in a 16384-byte buffer.
+  size_t used = 0;
+  std::vector<String> fitting;
+  for (const String& n : names) {
+    if (used + n.size() + 1 >= 16384) break;
+    used += n.size() + 1;
+    fitting.push_back(n);
+  }
+  return fitting;
+}
+
+// ---- registry ----
+
+SimRegistry::SimRegistry(std::filesystem::path file, FaultPlan& faults) : file_(std::move(file)), faults_(faults) {
+  std::ifstream in(file_, std::ios::binary);
+  if (!in) return;
+  std::stringstream text;
+  text << in.rdbuf();
+  tree_ = ParseRegedit4(text.str());
+}
+
+void SimRegistry::Save() const {
+  std::ofstream out(file_, std::ios::binary | std::ios::trunc);
+  out << FormatRegedit4(tree_);
+}
+
+RegKey* SimRegistry::Find(RegRoot root, const String& path) {
+  RegKey* key = &tree_.Root(root);
+  for (const String& part : SplitKeyPath(path)) {
+    key = key->Find(part);
+    if (!key) return nullptr;
+  }
+  return key;
+}
+
+bool SimRegistry::KeyExists(RegRoot root, const String& path) { return Find(root, path) != nullptr; }
+
+bool SimRegistry::CreateKey(RegRoot root, const String& path) {
+  if (faults_.Next(FaultKind::RegistryWrite) != OsError::None) return false;
+  RegKey* key = &tree_.Root(root);
+  for (const String& part : SplitKeyPath(path)) key = &key->FindOrAdd(part);
+  Save();
+  return true;
+}
+
+std::optional<RegValue> SimRegistry::QueryValue(RegRoot root, const String& path, const String& name) {
+  RegKey* key = Find(root, path);
+  if (!key) return std::nullopt;
+  const RegValue* v = key->Value(name);
+  if (!v) return std::nullopt;
+  return *v;
+}
+
+bool SimRegistry::SetValue(RegRoot root, const String& path, const String& name, const RegValue& value) {
+  if (faults_.Next(FaultKind::RegistryWrite) != OsError::None) return false;
+  RegKey* key = Find(root, path);
+  if (!key) return false;
+  key->SetValue(name, value);
+  Save();
+  return true;
+}
+
+bool SimRegistry::DeleteValue(RegRoot root, const String& path, const String& name) {
+  RegKey* key = Find(root, path);
+  if (!key || !key->RemoveValue(name)) return false;
+  Save();
+  return true;
+}
+
+bool SimRegistry::DeleteKey(RegRoot root, const String& path) {
+  auto parts = SplitKeyPath(path);
+  if (parts.empty()) return false;
+  String leaf = parts.back();
+  parts.pop_back();
+  RegKey* parent = &tree_.Root(root);
+  for (const String& part : parts) {
+    parent = parent->Find(part);
+    if (!parent) return false;
+  }
+  if (!parent->RemoveSubkey(leaf)) return false;
+  Save();
+  return true;
+}
+
+std::vector<String> SimRegistry::SubKeyNames(RegRoot root, const String& path) {
+  std::vector<String> names;
+  if (RegKey* key = Find(root, path))
+    for (const auto& k : key->subkeys) names.push_back(k->name);
+  return names;
+}
+
+std::vector<String> SimRegistry::ValueNames(RegRoot root, const String& path) {
+  std::vector<String> names;
+  if (RegKey* key = Find(root, path))
+    for (const auto& [n, v] : key->values) names.push_back(n);
+  return names;
+}
+
+// ---- shell ----
+
+int SimShell::GetFileIconIndex(const String& path) {
+  auto attrs = files_.GetAttributes(path);
+  if (!attrs) return 0;
+  if (*attrs & faDirectory) return 3;
+  String ext = UpperCaseAZ(ExtractFileName(path));
+  ext = ext.find('.') == String::npos ? String() : ext.substr(ext.rfind('.'));
+  return (ext == ".EXE" || ext == ".COM" || ext == ".BAT") ? 2 : 1;
+}
+
+void SimShell::ShellExecuteOpen(const String& path, int show_command) {
+  log_("open " + path + " show=" + std::to_string(show_command));
+}
+
+int SimShell::RunAndWait(const String& command_line, int show_mode) {
+  String program;
+  if (StartsWith(command_line, "\"")) {
+    size_t close = command_line.find('"', 1);
+    program = command_line.substr(1, close == String::npos ? String::npos : close - 1);
+  } else {
+    program = command_line.substr(0, command_line.find(' '));
+  }
+  String found;
+  for (const String& candidate : {program, program + ".exe"}) {
+    if (files_.FileExists(candidate)) {
+      found = candidate;
+      break;
+    }
+  }
+  if (found.empty()) {
+    log_("run-failed " + command_line);
+    return -1;
+  }
+  int code = settings_.ExitCodeOf(UpperCaseAZ(ExtractFileName(found)));
+  log_("run " + command_line + " show=" + std::to_string(show_mode) + " exit=" + std::to_string(code));
+  return code;
+}
+
+// ---- clock ----
+
+LocalDateTime SimClock::Now() {
+  if (auto fixed = settings_.FixedTime()) return *fixed;
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
+  localtime_r(&now, &local);
+#endif
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+}  // namespace trevosa::sim
