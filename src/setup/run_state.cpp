@@ -1,0 +1,95 @@
+#include "setup/run_state.h"
+
+#include "setup/path_macros.h"
+#include "setup/routines.h"
+
+namespace trevosa {
+
+namespace {
+
+String TimeStamp(const LocalDateTime& t) { return TwoDigits(t.hour) + TwoDigits(t.minute) + TwoDigits(t.second); }
+
+// Two setups started within the same second would share one work directory, and the first
+// to finish would remove the other's payload; a later one gets a numbered name instead.
+String UniqueWorkDir(FileSystem& files, const String& base) {
+  String candidate = base;
+  for (int n = 2; files.GetAttributes(candidate); ++n) candidate = base + "_" + std::to_string(n);
+  return candidate + "\\";
+}
+
+void ApplyField(String& dir, const String& field, const String& install_dir, const String& windows_dir) {
+  for (const PathMacro& macro : kPathMacros) {
+    if (field == macro.word) {
+      dir = MacroDirectory(macro.dir, install_dir, windows_dir);
+      return;
+    }
+  }
+  dir += field + "\\";
+}
+
+}  // namespace
+
+void InitRunState(TRunState& state, FileSystem& files, Clock& clock, const std::vector<String>& args) {
+  String stamp = TimeStamp(clock.Now());
+  state.SourceDir = IncludeTrailingBackslash(files.GetCurrentDirectory());
+  if (!args.empty()) {
+    String joined;
+    for (const String& a : args) joined += (joined.empty() ? "" : " ") + a;
+    if (ExtractFileName(joined).empty()) {
+      state.SourceDir = joined;
+      files.SetCurrentDirectory(joined);
+    }
+  }
+  const String windows_dir = files.GetWindowsDirectory();
+  if (state.UninstallMode) {
+    state.TempDir = state.SourceDir;
+    state.WorkDir = state.SourceDir;
+  } else {
+    state.TempDir = windows_dir + "\\Temp\\";
+    state.WorkDir = UniqueWorkDir(files, windows_dir + "\\Temp\\trevosa_" + stamp);
+  }
+  FreeRunLists(state);
+}
+
+void FreeRunLists(TRunState& state) {
+  for (TStringList* list : {&state.InstallFileList, &state.AutoexecLines, &state.IniRegEntries,
+                            &state.DesktopEntries, &state.TargetDirList, &state.LaunchList, &state.SourceFileList})
+    list->Clear();
+}
+
+void BuildFileTargets(TRunState& state, InstallDirHolder& install_dir, const String& windows_dir) {
+  String d = install_dir.GetInstallDir();
+  if (d.empty() || d.back() != '\\') {
+    d += '\\';
+    install_dir.SetInstallDir(d);
+  }
+  state.TargetDirList.Clear();
+  state.SourceFileList.Clear();
+  for (const auto& entry : state.InstallFileList) {
+    if (entry.text.empty()) continue;
+    String dir, rest = entry.text;
+    while (rest.find('\t') != String::npos) ApplyField(dir, SplitFirst(rest, '\t'), d, windows_dir);
+    while (rest.find(',') != String::npos) ApplyField(dir, SplitFirst(rest, ','), d, windows_dir);
+    state.TargetDirList.Add(dir + ExtractFileName(rest));
+    state.SourceFileList.Add(state.WorkDir + (rest.size() > 3 ? rest.substr(3) : String()));
+  }
+}
+
+String ExpandPathTokens(const String& path, const String& install_dir, const String& windows_dir) {
+  String result = install_dir, rest = path;
+  for (const PathToken& token : kPathTokens) {
+    if (StartsWith(rest, token.token)) {
+      rest.erase(0, std::char_traits<char>::length(token.token));
+      result = MacroDirectory(token.dir, install_dir, windows_dir) + rest;
+    }
+  }
+  return result;
+}
+
+bool IsTargetListedLater(const TRunState& state, int k, const String& path) {
+  for (int i = k + 1; i < state.TargetDirList.Count(); ++i)
+    if (state.TargetDirList.Get(i) == path) return true;
+  return false;
+}
+
+}  // namespace trevosa

@@ -1,0 +1,58 @@
+// The state of one run of the setup program: its directories, mode flags, the values of the
+// setup configuration and the work lists of the install run.
+#pragma once
+
+#include <vector>
+
+#include "base/string_list.h"
+#include "platform/services.h"
+#include "setup/install_dir.h"
+
+namespace trevosa {
+
+struct TRunState {
+  String SourceDir;  // with trailing backslash
+  String WorkDir;    // with trailing backslash
+  String TempDir;    // with trailing backslash
+  String StartDir;
+  bool UninstallMode = false;
+  bool ExpandFailed = false;
+
+  // From install.cfg [Setup Screen].
+  String LaunchApplication;
+  String DisplayStyle;
+  String DesktopFolder;
+  String MainDirectory;
+  String LogoPos;
+  String LogoFile;
+  String BitmapFile;
+  bool UnderProgramFiles = false;
+  bool RebootOption = false;
+  bool RestartOption = false;
+  bool DisplayDesktopOptions = false;
+
+  TStringList InstallFileList;
+  TStringList AutoexecLines;
+  TStringList IniRegEntries;
+  TStringList DesktopEntries;
+  TStringList TargetDirList;
+  TStringList LaunchList;
+  TStringList SourceFileList;
+};
+
+// Sets the directories from the current directory, the command line and the clock, and
+// empties the run lists. args are the command-line arguments, without the program name.
+void InitRunState(TRunState& state, FileSystem& files, Clock& clock, const std::vector<String>& args);
+void FreeRunLists(TRunState& state);
+
+// Resolves every line of InstallFileList into TargetDirList and SourceFileList; the
+// installation directory gets a trailing backslash, written back to its holder.
+void BuildFileTargets(TRunState& state, InstallDirHolder& install_dir, const String& windows_dir);
+
+// Replaces a leading path token ("<InstallDir>\", "<Windows>\", ...) by its directory.
+String ExpandPathTokens(const String& path, const String& install_dir, const String& windows_dir);
+
+// Whether path occurs in TargetDirList after entry k.
+bool IsTargetListedLater(const TRunState& state, int k, const String& path);
+
+}  // namespace trevosa

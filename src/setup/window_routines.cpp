@@ -1,0 +1,87 @@
+#include "setup/window_routines.h"
+
+#include <vector>
+
+#include "setup/registry.h"
+#include "setup/routines.h"
+
+namespace trevosa {
+
+TFontStyles ParseFontStyle(String styles) {
+  static const std::pair<const char*, FontStyle> kNames[] = {
+      {"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}};
+  TFontStyles set = 0;
+  while (styles.find(',') != String::npos) {
+    String field = SplitFirst(styles, ',');
+    for (const auto& [name, style] : kNames)
+      if (field == name) set |= style;
+  }
+  return set;
+}
+
+int GetFileIconIndex(Shell& shell, const String& path) { return shell.GetFileIconIndex(path); }
+
+int RunAndWait(Shell& shell, const String& command_line, int show_mode) {
+  return shell.RunAndWait(command_line.substr(0, 512), show_mode);
+}
+
+void ShellOpen(Shell& shell, const String& path, int mode) {
+  static const int kShow[] = {SW_SHOWNORMAL_, SW_SHOWMAXIMIZED_, SW_SHOWMINIMIZED_, SW_HIDE_};
+  if (mode < 0 || mode > 3) return;
+  shell.ShellExecuteOpen(path, kShow[mode]);
+}
+
+String GetShellFolder(Services& services, int kind) {
+  static const char* const kValueNames[] = {"Desktop", "Programs", "Start Menu", "Startup"};
+  static const char* const kFallbacks[] = {"Desktop", "Start Menu\\Programs", "Start Menu",
+                                           "Start Menu\\Programs\\StartUp"};
+  if (kind < 0 || kind > 3) kind = 0;
+  TRegistry reg(services.registry);
+  String folder;
+  if (reg.OpenKey("\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", false))
+    folder = reg.ReadString(kValueNames[kind]) + "\\";
+  else
+    folder = GetWindowsDir(services.files) + "\\" + kFallbacks[kind] + "\\";
+  reg.CloseKey();
+  return folder;
+}
+
+void DeleteByMask(FileSystem& files, const String& dir, const String& mask) {
+  for (const FindData& entry : files.FindFiles(dir + mask)) files.DeleteFile(dir + entry.name);
+}
+
+String GetShortPath(FileSystem& files, const String& path) {
+  auto short_path = files.GetShortPathName(path);
+  if (!short_path || short_path->size() > 255) return path;
+  return *short_path;
+}
+
+String GetWindowsDir(FileSystem& files) { return files.GetWindowsDirectory(); }
+
+void CopyFileTo(FileSystem& files, const String& source, const String& destination) {
+  String target = files.GetFullPathName(destination);
+  if (files.DirectoryExists(target) || !files.GetAttributes(target))
+    target = IncludeTrailingBackslash(target) + ExtractFileName(source);
+  std::unique_ptr<File> in;
+  try {
+    in = files.OpenFile(source, FileAccess::Read, FileShare::DenyWrite);
+  } catch (const EOSError& e) {
+    throw EFOpenError("Cannot open file " + source, e.Code());
+  }
+  std::unique_ptr<File> out;
+  try {
+    out = files.CreateFile(target, FileShare::Exclusive);
+  } catch (const EOSError& e) {
+    throw EFCreateError("Cannot create file " + target, e.Code());
+  }
+  std::vector<char> buffer(8192);
+  size_t got;
+  do {
+    got = in->Read(buffer.data(), buffer.size());
+    // A short write means the disk is full: the copy must not pass for complete.
+    if (got > 0 && out->Write(buffer.data(), got) != got)
+      throw EWriteError("Unable to write to " + target, OsError::DiskFull);
+  } while (got == buffer.size());
+}
+
+}  // namespace trevosa

@@ -1,0 +1,39 @@
+// Small wrappers around Windows and shell services, and the file copy.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/services.h"
+
+namespace trevosa {
+
+enum FontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using TFontStyles = uint8_t;
+
+// Style names of a comma-terminated list ("fsBold,fsItalic,"); text after the last comma is
+// not examined.
+TFontStyles ParseFontStyle(String styles);
+
+int GetFileIconIndex(Shell& shell, const String& path);
+// Starts command_line (at most 512 characters are used) and waits for it; -1 when it
+// cannot be started, otherwise its exit code.
+int RunAndWait(Shell& shell, const String& command_line, int show_mode);
+// Opens path through the shell; mode 0 normal, 1 maximised, 2 minimised, 3 hidden; any other
+// mode does nothing.
+void ShellOpen(Shell& shell, const String& path, int mode);
+
+enum ShellFolderKind { sfDesktop = 0, sfPrograms = 1, sfStartMenu = 2, sfStartup = 3 };
+// The folder with a trailing backslash, from the Shell Folders key or, without it, under
+// the Windows directory.
+String GetShellFolder(Services& services, int kind);
+
+// Deletes every file of dir (ending with a backslash) that matches mask; failures are passed over.
+void DeleteByMask(FileSystem& files, const String& dir, const String& mask);
+// The 8.3 form of path, or path unchanged when there is none.
+String GetShortPath(FileSystem& files, const String& path);
+String GetWindowsDir(FileSystem& files);
+// Copies source into destination: an existing directory, or a name under which nothing
+// exists yet (both taken as a directory), or an existing file (replaced).
+void CopyFileTo(FileSystem& files, const String& source, const String& destination);
+
+}  // namespace trevosa
