@@ -166,7 +166,7 @@ RegValue ParseData(const String& data, int line) {
     if (i + 1 >= bytes.size() || HexDigit(bytes[i]) < 0 || HexDigit(bytes[i + 1]) < 0) Bad(line, "bad hex byte");
     v.data += static_cast<char>(HexDigit(bytes[i]) * 16 + HexDigit(bytes[i + 1]));
     i += 2;
-    if (i < bytes.size() && bytes[i++] != ',') Bad(line, "bad hex list");
+    if (i < bytes.size() && (bytes[i++] != ',' || i == bytes.size())) Bad(line, "bad hex list");
   }
   return v;
 }

@@ -46,15 +46,22 @@ std::optional<SimFileSystem::Located> SimFileSystem::Locate(const String& path) 
   for (const String& part : resolved->components) {
     if (present) {
       present = false;
+      String alias_match;
       for (const auto& entry : fs::directory_iterator(at.host, ec)) {
         String name = entry.path().filename().string();
         if (SameTextAZ(name, part)) {
-          at.host /= name;
-          present = true;
+          alias_match = name;
           break;
         }
+        if (alias_match.empty() && part.find('~') != String::npos && !IsShortName(name) &&
+            SameTextAZ(ShortAlias(at.host, name), part))
+          alias_match = name;
       }
-      if (present) continue;
+      if (!alias_match.empty()) {
+        at.host /= alias_match;
+        present = true;
+        continue;
+      }
     }
     at.host /= part;
   }
@@ -368,24 +375,23 @@ std::optional<String> SimFileSystem::GetShortPathName(const String& path) {
   for (const auto& part : rel) {
     String name = part.string();
     if (name == ".") break;
-    String alias = name;
-    if (!IsShortName(name)) {
-      // Aliases are numbered among the long names of the folder that share the same basis.
-      std::vector<String> rivals;
-      for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        String other = entry.path().filename().string();
-        if (!IsShortName(other) && MakeShortName(other, 1) == MakeShortName(name, 1))
-          rivals.push_back(UpperCaseAZ(other));
-      }
-      std::sort(rivals.begin(), rivals.end());
-      int n = static_cast<int>(std::find(rivals.begin(), rivals.end(), UpperCaseAZ(name)) - rivals.begin()) + 1;
-      alias = MakeShortName(name, n);
-    }
-    result += "\\" + alias;
+    result += "\\" + (IsShortName(name) ? name : ShortAlias(dir, name));
     dir /= name;
   }
   if (result.size() == 2 || (!path.empty() && path.back() == '\\')) result += '\\';
   return result;
+}
+
+String SimFileSystem::ShortAlias(const fs::path& dir, const String& name) {
+  std::vector<String> rivals;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    String other = entry.path().filename().string();
+    if (!IsShortName(other) && MakeShortName(other, 1) == MakeShortName(name, 1)) rivals.push_back(UpperCaseAZ(other));
+  }
+  std::sort(rivals.begin(), rivals.end());
+  auto at = std::find(rivals.begin(), rivals.end(), UpperCaseAZ(name));
+  return MakeShortName(name, static_cast<int>(at - rivals.begin()) + 1);
 }
 
 void SimFileSystem::SetInUse(const String& path, bool in_use) {

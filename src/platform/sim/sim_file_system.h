@@ -56,6 +56,9 @@ class SimFileSystem : public FileSystem {
   };
 
   std::optional<Located> Locate(const String& path);
+  // The 8.3 alias of a long name in a host folder: numbered among the long names that share
+  // its basis, in name order.
+  static String ShortAlias(const std::filesystem::path& dir, const String& name);
   bool Fail(OsError error);
   OsError Fault(FaultKind kind);
   uint32_t StoredAttributes(const String& key) const;

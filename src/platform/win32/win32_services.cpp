@@ -1,0 +1,216 @@
+#include "platform/win32/win32_services.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <vector>
+
+namespace trevosa {
+
+// ---- profile files ----
+
+String Win32ProfileStore::GetString(const String& file, const String& section, const String& key, const String& def) {
+  char buffer[2048];
+  DWORD n = ::GetPrivateProfileStringA(section.c_str(), key.c_str(), def.c_str(), buffer, sizeof buffer, file.c_str());
+  return String(buffer, n);
+}
+
+bool Win32ProfileStore::WriteString(const String& file, const String& section, const String& key, const String& value) {
+  return ::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str());
+}
+
+bool Win32ProfileStore::DeleteKey(const String& file, const String& section, const String& key) {
+  return ::WritePrivateProfileStringA(section.c_str(), key.c_str(), nullptr, file.c_str());
+}
+
+bool Win32ProfileStore::DeleteSection(const String& file, const String& section) {
+  return ::WritePrivateProfileStringA(section.c_str(), nullptr, nullptr, file.c_str());
+}
+
+std::vector<String> Win32ProfileStore::GetKeyNames(const String& file, const String& section) {
+  std::vector<char> buffer(16384);
+  DWORD n = ::GetPrivateProfileStringA(section.c_str(), nullptr, "", buffer.data(),
+                                       static_cast<DWORD>(buffer.size()), file.c_str());
+  std::vector<String> names;
+  for (DWORD i = 0; i < n;) {
+    String name(buffer.data() + i);
+    if (name.empty()) break;
+    i += static_cast<DWORD>(name.size()) + 1;
+    names.push_back(name);
+  }
+  return names;
+}
+
+// ---- registry ----
+
+namespace {
+
+HKEY RootHandle(RegRoot root) { return root == RegRoot::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
+
+class Key {
+ public:
+  Key(RegRoot root, const String& path, REGSAM access) {
+    if (::RegOpenKeyExA(RootHandle(root), path.c_str(), 0, access, &handle_) != ERROR_SUCCESS) handle_ = nullptr;
+  }
+  ~Key() {
+    if (handle_) ::RegCloseKey(handle_);
+  }
+  Key(const Key&) = delete;
+  Key& operator=(const Key&) = delete;
+  explicit operator bool() const { return handle_ != nullptr; }
+  HKEY get() const { return handle_; }
+
+ private:
+  HKEY handle_ = nullptr;
+};
+
+std::vector<String> Enumerate(HKEY key, bool subkeys) {
+  std::vector<String> names;
+  for (DWORD i = 0;; ++i) {
+    char name[16384];
+    DWORD size = sizeof name;
+    LONG r = subkeys ? ::RegEnumKeyExA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr)
+                     : ::RegEnumValueA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr);
+    if (r != ERROR_SUCCESS) break;
+    names.emplace_back(name, size);
+  }
+  return names;
+}
+
+bool DeleteTree(HKEY parent, const String& name) {
+  {
+    HKEY key;
+    if (::RegOpenKeyExA(parent, name.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return false;
+    for (const String& sub : Enumerate(key, true)) DeleteTree(key, sub);
+    ::RegCloseKey(key);
+  }
+  return ::RegDeleteKeyA(parent, name.c_str()) == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+bool Win32Registry::KeyExists(RegRoot root, const String& path) { return static_cast<bool>(Key(root, path, KEY_READ)); }
+
+bool Win32Registry::CreateKey(RegRoot root, const String& path) {
+  HKEY key;
+  DWORD disposition;
+  if (::RegCreateKeyExA(RootHandle(root), path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                        &key, &disposition) != ERROR_SUCCESS)
+    return false;
+  ::RegCloseKey(key);
+  return true;
+}
+
+std::optional<RegValue> Win32Registry::QueryValue(RegRoot root, const String& path, const String& name) {
+  Key key(root, path, KEY_READ);
+  if (!key) return std::nullopt;
+  DWORD type = 0, size = 0;
+  if (::RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
+  std::vector<char> data(size + 1);
+  if (::RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) !=
+      ERROR_SUCCESS)
+    return std::nullopt;
+  RegValue value{type, String(data.data(), size)};
+  if ((type == REG_SZ || type == REG_EXPAND_SZ) && !value.data.empty() && value.data.back() == '\0')
+    value.data.pop_back();
+  return value;
+}
+
+bool Win32Registry::SetValue(RegRoot root, const String& path, const String& name, const RegValue& value) {
+  Key key(root, path, KEY_SET_VALUE);
+  if (!key) return false;
+  bool is_text = value.type == REG_SZ || value.type == REG_EXPAND_SZ;
+  DWORD size = static_cast<DWORD>(value.data.size() + (is_text ? 1 : 0));
+  return ::RegSetValueExA(key.get(), name.c_str(), 0, value.type, reinterpret_cast<const BYTE*>(value.data.c_str()),
+                          size) == ERROR_SUCCESS;
+}
+
+bool Win32Registry::DeleteValue(RegRoot root, const String& path, const String& name) {
+  Key key(root, path, KEY_SET_VALUE);
+  return key && ::RegDeleteValueA(key.get(), name.c_str()) == ERROR_SUCCESS;
+}
+
+bool Win32Registry::DeleteKey(RegRoot root, const String& path) {
+  String parent = path, leaf = path;
+  size_t p = path.rfind('\\');
+  if (p == String::npos) {
+    parent.clear();
+  } else {
+    parent = path.substr(0, p);
+    leaf = path.substr(p + 1);
+  }
+  Key key(root, parent, KEY_ALL_ACCESS);
+  return key && DeleteTree(key.get(), leaf);
+}
+
+std::vector<String> Win32Registry::SubKeyNames(RegRoot root, const String& path) {
+  Key key(root, path, KEY_READ);
+  return key ? Enumerate(key.get(), true) : std::vector<String>{};
+}
+
+std::vector<String> Win32Registry::ValueNames(RegRoot root, const String& path) {
+  Key key(root, path, KEY_READ);
+  return key ? Enumerate(key.get(), false) : std::vector<String>{};
+}
+
+// ---- shell ----
+
+int Win32Shell::GetFileIconIndex(const String& path) {
+  SHFILEINFOA info{};
+  ::SHGetFileInfoA(path.c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_TYPENAME | SHGFI_SMALLICON);
+  return info.iIcon;
+}
+
+void Win32Shell::ShellExecuteOpen(const String& path, int show_command) {
+  ::ShellExecuteA(::GetDesktopWindow(), "open", path.c_str(), nullptr, nullptr, show_command);
+}
+
+int Win32Shell::RunAndWait(const String& command_line, int show_mode) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = static_cast<WORD>(show_mode);
+  PROCESS_INFORMATION process{};
+  std::vector<char> command(command_line.begin(), command_line.end());
+  command.push_back('\0');
+  if (!::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS | CREATE_NEW_CONSOLE,
+                        nullptr, nullptr, &startup, &process))
+    return -1;
+  ::WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  ::GetExitCodeProcess(process.hProcess, &code);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return static_cast<int>(code);
+}
+
+// ---- clock ----
+
+LocalDateTime Win32Clock::Now() {
+  SYSTEMTIME st;
+  ::GetLocalTime(&st);
+  return {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
+}
+
+// ---- dialogs ----
+
+MsgResult Win32Dialogs::MessageBox(const String& text, const String& caption, MsgButtons buttons) {
+  UINT type = buttons == MsgButtons::OK ? MB_OK : buttons == MsgButtons::OKCancel ? MB_OKCANCEL : MB_YESNO;
+  switch (::MessageBoxA(::GetActiveWindow(), text.c_str(), caption.c_str(), type | MB_TASKMODAL)) {
+    case IDCANCEL: return MsgResult::Cancel;
+    case IDYES: return MsgResult::Yes;
+    case IDNO: return MsgResult::No;
+    default: return MsgResult::OK;
+  }
+}
+
+std::optional<String> Win32Dialogs::InputBox(const String& caption, const String& prompt, const String& initial) {
+  (void)caption;
+  (void)prompt;
+  (void)initial;
+  return std::nullopt;  // the window layer provides the real input box
+}
+
+Win32Machine::Win32Machine() : services_{files_, profiles_, registry_, shell_, clock_, dialogs_} {}
+
+}  // namespace trevosa
