@@ -92,7 +92,7 @@ class TSegCompress : public TCompress {
   void RepaintOwner();
 
   std::unique_ptr<File> CreateTempArchive();
-  void CopyToTempArchive(File& temp, int64_t count);
+  void WriteTempArchive(int64_t count, bool report_progress);
   void DiscardSegmented(int64_t count);
   String ExpandListArchive();
   void ReadListFile(TSegArc& arc, int32_t record_length);
