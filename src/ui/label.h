@@ -1,0 +1,60 @@
+// Labels: plain, and with a shadow copy of the text (the backdrop's text lines).
+#pragma once
+
+#include "ui/control.h"
+
+namespace trevosa::ui {
+
+class TLabel : public TControl {
+ public:
+  explicit TLabel(String name, const char* kind = "TLabel");
+  bool AutoSize() const { return auto_size_; }
+  void SetAutoSize(bool v);
+  bool WordWrap() const { return word_wrap_; }
+  void SetWordWrap(bool v);
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment a);
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool v);
+  void Describe(PropertyList& out) const override;
+
+ protected:
+  void AdjustSize() override;
+  // Extra pixels an auto-sized label adds to its text's width and height.
+  virtual int ExtraSize() const { return 0; }
+
+ private:
+  bool auto_size_ = true;
+  bool word_wrap_ = false;
+  TAlignment alignment_ = TAlignment::taLeftJustify;
+  bool transparent_ = false;
+};
+
+enum class TShadowPosition { spLeftTop, spLeftBottom, spRightBottom, spRightTop };
+
+// The text is drawn twice: the shadow ShadowSize pixels towards ShadowPos, then the text.
+// An auto-sized label includes the shadow in its size.
+class TShadowLabel : public TLabel {
+ public:
+  explicit TShadowLabel(String name);
+  TColor ShadowColor() const { return shadow_color_; }
+  void SetShadowColor(TColor c);
+  int ShadowSize() const { return shadow_size_; }
+  void SetShadowSize(int size);
+  TShadowPosition ShadowPos() const { return shadow_pos_; }
+  void SetShadowPos(TShadowPosition pos);
+  void Describe(PropertyList& out) const override;
+
+ protected:
+  int ExtraSize() const override { return shadow_size_; }
+
+ private:
+  TColor shadow_color_ = clWhite;
+  int shadow_size_ = 1;
+  TShadowPosition shadow_pos_ = TShadowPosition::spLeftTop;
+};
+
+// Lines of text wrapped at blanks to fit width pixels with the fixed text metric.
+std::vector<String> WrapText(const TFont& font, const String& text, int width);
+
+}  // namespace trevosa::ui
