@@ -43,28 +43,31 @@ void TRegistry::SetRootKey(RegRoot root) {
 }
 
 String TRegistry::Resolve(const String& path) const {
-  bool from_root = !current_ || StartsWith(path, "\\");
+  bool from_root = !has_current_ || StartsWith(path, "\\");
   String relative = StartsWith(path, "\\") ? path.substr(1) : path;
-  if (from_root || current_->empty()) return relative;
-  return relative.empty() ? *current_ : *current_ + "\\" + relative;
+  if (from_root || current_.empty()) return relative;
+  return relative.empty() ? current_ : current_ + "\\" + relative;
 }
 
 bool TRegistry::OpenKey(const String& path, bool create) {
   String full = Resolve(path);
   bool ok = create ? store_.CreateKey(root_, full) : store_.KeyExists(root_, full);
-  if (ok) current_ = full;
+  if (ok) {
+    has_current_ = true;
+    current_ = full;
+  }
   return ok;
 }
 
 bool TRegistry::KeyExists(const String& path) { return store_.KeyExists(root_, Resolve(path)); }
 
 bool TRegistry::ValueExists(const String& name) {
-  return current_ && store_.QueryValue(root_, *current_, name).has_value();
+  return has_current_ && store_.QueryValue(root_, current_, name).has_value();
 }
 
 String TRegistry::ReadString(const String& name) {
-  if (!current_) return String();
-  auto value = store_.QueryValue(root_, *current_, name);
+  if (!has_current_) return String();
+  auto value = store_.QueryValue(root_, current_, name);
   if (!value) return String();
   if (value->type != REG_TYPE_SZ && value->type != REG_TYPE_EXPAND_SZ)
     throw ERegistryException("Invalid data type for '" + name + "'");
@@ -72,7 +75,7 @@ String TRegistry::ReadString(const String& name) {
 }
 
 void TRegistry::WriteString(const String& name, const String& value) {
-  if (!current_ || !store_.SetValue(root_, *current_, name, RegValue{REG_TYPE_SZ, value}))
+  if (!has_current_ || !store_.SetValue(root_, current_, name, RegValue{REG_TYPE_SZ, value}))
     throw ERegistryException("Failed to set data for '" + name + "'");
 }
 
@@ -82,33 +85,33 @@ bool TRegistry::DeleteKey(const String& path) {
   return store_.DeleteKey(root_, full);
 }
 
-bool TRegistry::DeleteValue(const String& name) { return current_ && store_.DeleteValue(root_, *current_, name); }
+bool TRegistry::DeleteValue(const String& name) { return has_current_ && store_.DeleteValue(root_, current_, name); }
 
 // ---- TRegIniFile ----
 
 TRegIniFile::TRegIniFile(RegistryStore& store, const String& base) : TRegistry(store) { OpenKey(base, true); }
 
 String TRegIniFile::ReadString(const String& section, const String& ident, const String& def) {
-  auto saved = current_;
+  Saved saved = Save();
   String result = def;
   if (OpenKey(section, false) && ValueExists(ident)) result = TRegistry::ReadString(ident);
-  current_ = saved;
+  Restore(saved);
   return result;
 }
 
 void TRegIniFile::WriteString(const String& section, const String& ident, const String& value) {
-  auto saved = current_;
+  Saved saved = Save();
   if (!OpenKey(section, true)) {
-    current_ = saved;
+    Restore(saved);
     throw ERegistryException("Failed to create key " + section);
   }
   try {
     TRegistry::WriteString(ident, value);
   } catch (...) {
-    current_ = saved;
+    Restore(saved);
     throw;
   }
-  current_ = saved;
+  Restore(saved);
 }
 
 }  // namespace trevosa

@@ -1,8 +1,6 @@
 // Accessors of profile (INI) files and of the registry.
 #pragma once
 
-#include <optional>
-
 #include "base/string_list.h"
 #include "platform/profile_store.h"
 #include "platform/registry_store.h"
@@ -40,7 +38,7 @@ class TRegistry {
   // Opens path below the current key, or below the root when none is open or path begins
   // with a backslash; create makes missing keys. On success the key becomes current.
   bool OpenKey(const String& path, bool create);
-  void CloseKey() { current_.reset(); }
+  void CloseKey() { has_current_ = false; current_.clear(); }
   bool KeyExists(const String& path);
   bool ValueExists(const String& name);
   // The string value name of the current key; empty when absent. A value of another type
@@ -49,13 +47,24 @@ class TRegistry {
   void WriteString(const String& name, const String& value);
   bool DeleteKey(const String& path);
   bool DeleteValue(const String& name);
-  const std::optional<String>& CurrentPath() const { return current_; }
+  bool HasCurrentKey() const { return has_current_; }
+  const String& CurrentPath() const { return current_; }
 
  protected:
   String Resolve(const String& path) const;
   RegistryStore& store_;
   RegRoot root_ = RegRoot::CurrentUser;
-  std::optional<String> current_;
+  struct Saved {
+    bool has_current;
+    String current;
+  };
+  Saved Save() const { return {has_current_, current_}; }
+  void Restore(const Saved& saved) {
+    has_current_ = saved.has_current;
+    current_ = saved.current;
+  }
+  bool has_current_ = false;
+  String current_;
 };
 
 // A registry key seen as an INI file: sections are subkeys, idents string values.

@@ -7,6 +7,7 @@
 
 #ifdef _WIN32
 #include "platform/win32/win32_services.h"
+#include "platform/win32/windows_api.h"
 #endif
 
 namespace trevosa::test {
@@ -66,6 +67,9 @@ class Win32Backend : public Backend {
   Services& services() override { return machine_.services(); }
   const String& scratch() const override { return scratch_; }
   const String& scratch_key() const override { return key_; }
+  bool RefusesWritesToReadOnlyFiles() const override {
+    return ::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "wine_get_version") == nullptr;
+  }
 
  private:
   Win32Machine machine_;

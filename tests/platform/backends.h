@@ -18,6 +18,9 @@ class Backend {
   virtual const String& scratch() const = 0;
   // A scratch registry key path below HKEY_CURRENT_USER, removed afterwards.
   virtual const String& scratch_key() const = 0;
+  // Whether opening a read-only file for writing is refused. Wine leaves that to the host's
+  // file permissions, which root (as in CI) passes; Windows and the simulated machine refuse.
+  virtual bool RefusesWritesToReadOnlyFiles() const { return true; }
   FileSystem& files() { return services().files; }
 };
 

@@ -51,7 +51,7 @@ TEST(SimMachine, MachineStateSurvivesReopening) {
   auto v = again.services().registry.QueryValue(RegRoot::LocalMachine, "software\\kept", "V");
   ASSERT_TRUE(v);
   EXPECT_EQ(v->data, "q\"uote\\d");
-  std::ifstream reg(dir.path() / "m" / "registry.reg");
+  std::ifstream reg(dir.path() / "m" / "registry.reg", std::ios::binary);
   std::stringstream text;
   text << reg.rdbuf();
   EXPECT_NE(text.str().find("[HKEY_LOCAL_MACHINE\\Software\\Kept]\r\n\"v\"=\"q\\\"uote\\\\d\""), String::npos);

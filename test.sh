@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test:
+#   1. native build with AddressSanitizer and UndefinedBehaviorSanitizer, all tests (ctest);
+#   2. x86_64 Windows build, the same tests under Wine against both back ends;
+#   3. fuzz targets replay their corpus and fuzz briefly (clang, libFuzzer);
+#   4. i686 Windows release build (linked, not run: this kernel runs no 32-bit code).
+# Ends with one line "N passed, N failed" over all runs.
+set -uo pipefail
+cd "$(dirname "$0")"
+root=$PWD
+jobs=$(nproc)
+
+./scripts/install-deps.sh || { echo "dependency install failed"; echo "0 passed, 1 failed"; exit 1; }
+
+total_passed=0
+total_failed=0
+step_failed() { echo "FAILED: $1"; total_failed=$((total_failed + 1)); }
+add_counts() {
+  read -r p f < <(./scripts/count-results.sh "$1")
+  echo "$2: $p passed, $f failed"
+  total_passed=$((total_passed + p))
+  total_failed=$((total_failed + f))
+}
+
+# 1. Native.
+native=build/native
+if cmake -S . -B $native -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTREVOSA_SANITIZE=ON >/dev/null &&
+   cmake --build $native -j "$jobs"; then
+  rm -rf $native/test-results
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $native -j "$jobs" --output-on-failure
+  add_counts $native "native"
+else
+  step_failed "native build"
+fi
+
+# 2. Windows x86_64 under Wine.
+win64=build/win64
+export WINEPREFIX=$root/$win64/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if cmake -S . -B $win64 -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
+     -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64 >/dev/null &&
+   cmake --build $win64 -j "$jobs"; then
+  mkdir -p "$WINEPREFIX"
+  [ -f "$WINEPREFIX/system.reg" ] || { /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1; wineserver -w; }
+  rm -rf $win64/test-results
+  ctest --test-dir $win64 -j "$jobs" --output-on-failure
+  wineserver -k 2>/dev/null || true
+  add_counts $win64 "wine"
+else
+  step_failed "windows x86_64 build"
+fi
+
+# 3. Fuzz targets: corpus replay and a short run each.
+if [ -x fuzz/replay.sh ]; then
+  if fuzz/replay.sh; then total_passed=$((total_passed + 1)); else step_failed "fuzz replay"; fi
+fi
+
+# 4. Windows i686 release build.
+if cmake -S . -B build/win32 -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+     -DTREVOSA_TESTS=OFF >/dev/null && cmake --build build/win32 -j "$jobs"; then
+  total_passed=$((total_passed + 1))
+  echo "i686 build: ok"
+else
+  step_failed "windows i686 build"
+fi
+
+echo "$total_passed passed, $total_failed failed"
+[ "$total_failed" -eq 0 ]
