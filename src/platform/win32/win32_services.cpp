@@ -1,5 +1,7 @@
 #include "platform/win32/win32_services.h"
 
+#include "platform/win32/win32_dialog_box.h"
+
 #include "platform/win32/windows_api.h"
 #include <shellapi.h>
 
@@ -195,6 +197,13 @@ LocalDateTime Win32Clock::Now() {
 // ---- dialogs ----
 
 MsgResult Win32Dialogs::MessageBox(const String& text, const String& caption, MsgButtons buttons) {
+  if (buttons == MsgButtons::YesNoAll) {
+    auto r = ShowDialogBox(caption, text, std::nullopt,
+                           {{"&Yes", static_cast<int>(MsgResult::Yes)}, {"&No", static_cast<int>(MsgResult::No)},
+                            {"&All", static_cast<int>(MsgResult::All)}},
+                           static_cast<int>(MsgResult::No));
+    return static_cast<MsgResult>(r.button);
+  }
   UINT type = buttons == MsgButtons::OK ? MB_OK : buttons == MsgButtons::OKCancel ? MB_OKCANCEL : MB_YESNO;
   switch (::MessageBoxA(::GetActiveWindow(), text.c_str(), caption.c_str(), type | MB_TASKMODAL)) {
     case IDCANCEL: return MsgResult::Cancel;
@@ -205,10 +214,9 @@ MsgResult Win32Dialogs::MessageBox(const String& text, const String& caption, Ms
 }
 
 std::optional<String> Win32Dialogs::InputBox(const String& caption, const String& prompt, const String& initial) {
-  (void)caption;
-  (void)prompt;
-  (void)initial;
-  return std::nullopt;  // the window layer provides the real input box
+  auto r = ShowDialogBox(caption, prompt, initial, {{"OK", IDOK}, {"Cancel", IDCANCEL}}, IDCANCEL);
+  if (r.button != IDOK) return std::nullopt;
+  return r.text;
 }
 
 Win32Machine::Win32Machine() : services_{files_, profiles_, registry_, shell_, clock_, dialogs_} {}
