@@ -18,6 +18,8 @@ inline constexpr const char* kInvalidArchiveId = "(TSegCompress) Invalid Archive
 inline constexpr const char* kInvalidSequence = "(TSegCompress) Invalid Archive sequence number";
 // A scan header whose template or record length does not fit the 8192-byte work buffer.
 inline constexpr const char* kInvalidScanHeader = "(TSegCompress) Invalid Scan Header";
+// A template whose directory holds a ":" after the drive: no such directory can be made.
+inline constexpr const char* kInvalidTemplateDirectory = "(TSegCompress) Invalid template directory";
 }  // namespace seg_message
 
 }  // namespace trevosa

@@ -67,6 +67,9 @@ void TSegCompress::ExpandSegArc(TSegArc& arc) {
   WriteTempArchive(header.Size, true);
   DeleteTemp delete_temp{*this};
 
+  // A ":" past the drive letter would make the directory its own parent while directories
+  // are created, which never ends.
+  if (arc.Directory.find(':', 2) != String::npos) throw ESegError(seg_message::kInvalidTemplateDirectory);
   MakeDirectories = true;
   SetTargetPath(arc.Directory);
   ExpandArchiveFile(temp_archive_path_, &arc.FileList);

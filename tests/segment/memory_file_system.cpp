@@ -33,6 +33,7 @@ class MemoryFileSystem::MemoryFile : public File {
   size_t Write(const void* buffer, size_t count) override {
     if (!writable_) throw EWriteError("Unable to write", OsError::AccessDenied);
     size_t end = static_cast<size_t>(position_) + count;
+    if (end > owner_.max_file_size) return 0;
     if (node_->data.size() < end) node_->data.resize(end);
     std::memcpy(node_->data.data() + position_, buffer, count);
     position_ = static_cast<int64_t>(end);

@@ -2,6 +2,7 @@
 // sharing modes, and hooks that let a test change a file as it is opened.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -44,6 +45,8 @@ class MemoryFileSystem : public FileSystem {
   std::function<void(const String& path)> on_open;
   // Called before each Read of a file with its path and contents; may change them or throw.
   std::function<void(const String& path, String& data)> on_read;
+  // A write that would make a file larger than this moves nothing (the disk is full).
+  size_t max_file_size = SIZE_MAX;
   // Files created so far (CreateFile calls), to see what a run wrote and removed.
   int create_count = 0;
 

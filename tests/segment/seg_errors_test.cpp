@@ -91,6 +91,17 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+TEST(SegErrors, TemplateWithAColonPastTheDriveIsRefused) {
+  for (const char* bad : {"c:\\app\\x:\\*.*", "c::", "app\\a:b\\"}) {
+    auto archives = SampleArchives();
+    archives[2].template_text = bad;
+    SegRig rig;
+    rig.PutSegments(author::CutBySegmentSize(author::BuildLogicalStream(archives), 1000));
+    EXPECT_EQ(ErrorOf(rig), "(TSegCompress) Invalid template directory") << bad;
+    EXPECT_TRUE(rig.files.FileExists("D:\\B.BIN"));  // archives before it were expanded
+  }
+}
+
 TEST(SegErrors, ArchiveWithoutEntriesInItsListArchiveStopsWithTheListIndexError) {
   auto archives = SampleArchives();
   archives[1].list_archive = StoredArchive({});
