@@ -1,0 +1,121 @@
+// Creation, start and closing of the setup window.
+#include "ui/display_screen.h"
+
+#include "setup/window_routines.h"
+
+namespace trevosa::ui {
+
+TDisplayScreen::TDisplayScreen(Services& services, const StartInfo& start)
+    : TForm("DisplayScreen"), services_(services), start_(start) {
+  state_.UninstallMode = start.uninstall_mode;
+  state_.StartDir = start.start_dir;
+  BuildDesign();
+  AttachHandlers();
+  FormCreate();
+}
+
+TDisplayScreen::~TDisplayScreen() = default;
+
+void TDisplayScreen::AttachHandlers() {
+  OnResize = [this] { FormResize(); };
+  OnCloseQuery = [this](bool& can_close) { FormCloseQuery(can_close); };
+  Timer1->OnTimer = [this] { Timer1Timer(); };
+  Notebook1->OnPageChanged = [this] { Notebook1PageChanged(); };
+  Next1->OnClick = [this] { Next1Click(); };
+  Back1->OnClick = [this] { Back1Click(); };
+  Cancel1->OnClick = [this] { Cancel1Click(); };
+  decline->OnClick = [this] { declineClick(); };
+  Accept->OnClick = [this] { acceptClick(); };
+  BitBtn1->OnClick = [this] { BitBtn1Click(); };
+}
+
+String TDisplayScreen::GetInstallDir() const { return Main_Dir->Text(); }
+
+void TDisplayScreen::SetInstallDir(const String& dir) { Main_Dir->SetText(dir); }
+
+String TDisplayScreen::WindowsDir() { return GetWindowsDir(services_.files); }
+
+void TDisplayScreen::FormCreate() {
+  // Pending-step marks beside the step labels of the install and uninstaller pages.
+  TLabel* const steps[6] = {Label1, Label2, Start1, Start2, Start3, Start4};
+  for (int i = 0; i < 6; ++i) {
+    TControl& page = *steps[i]->Parent();
+    TImage& mark = page.Add<TImage>("StepMark" + std::to_string(i + 1));
+    mark.SetAutoSize(true);
+    mark.SetTransparent(true);
+    mark.SetPicture(Image1->Picture());
+    mark.SetBounds(8, steps[i]->Top(), mark.Width(), mark.Height());
+    StepMark[static_cast<size_t>(i)] = &mark;
+  }
+
+  LicenseMemo = &Notebook1->Page(kLicensePage).Add<TMemo>("LicenseMemo");
+  LicenseMemo->SetBounds(8, 24, 415, 161);
+  LicenseMemo->SetWordWrap(false);
+  LicenseMemo->SetReadOnly(true);
+
+  Label14->SetCaption(kWelcomeText);
+  Label15->SetCaption("");
+  Label16->SetCaption("");
+
+  ListView1->SetUsesSystemSmallIcons(true);
+
+  SetupScreen->SetAlign(TAlign::alClient);
+  Notebook1->SetAlign(TAlign::alClient);
+
+  uninstall_dir_ = services_.files.GetCurrentDirectory();
+  InitRunState(state_, services_.files, services_.clock, start_.args);
+}
+
+void TDisplayScreen::FormShow() {
+  if (!form_show_attached_) return;
+  if (state_.UninstallMode) {
+    if (uninstall_preparation_) uninstall_preparation_->Prepare(*this);
+  } else {
+    Timer1->SetEnabled(true);
+  }
+}
+
+void TDisplayScreen::Timer1Timer() {
+  Timer1->SetEnabled(false);
+  form_show_attached_ = false;
+  if (expander_run_) expander_run_->ShowModal(*this);
+  Wizard->SetVisible(true);
+  Repaint();
+  if (state_.ExpandFailed) {
+    Close();
+    return;
+  }
+  LogoImage->SetAnimate(true);
+
+  LicenseMemo->Lines().Clear();
+  no_license_ = true;
+  Repaint();
+  const String license = state_.WorkDir + "license.txt";
+  if (services_.files.FileExists(license)) {
+    try {
+      LicenseMemo->Lines().SetText(services_.files.ReadWholeFile(license));
+      no_license_ = false;
+    } catch (const Exception&) {
+      // A licence that cannot be read is treated as none.
+      LicenseMemo->Lines().Clear();
+    }
+  }
+
+  first_page_ = state_.RestartOption ? kWelcomePage : kLicensePage;
+  Notebook1->SetPageIndex(first_page_);
+  Notebook1PageChanged();
+}
+
+void TDisplayScreen::FormCloseQuery(bool& can_close) {
+  // No wizard step may start while the window goes away.
+  Notebook1->OnPageChanged = nullptr;
+  for (TButton* b : {Next1, Back1, Cancel1, decline, Accept}) b->OnClick = nullptr;
+  SetWindowState(TWindowState::wsMinimized);
+  can_close = true;
+}
+
+void TDisplayScreen::Cancel1Click() { Close(); }
+void TDisplayScreen::declineClick() { Close(); }
+void TDisplayScreen::BitBtn1Click() { Close(); }
+
+}  // namespace trevosa::ui

@@ -1,0 +1,93 @@
+// Reading install.cfg and finstall.cfg into the run state and the window's controls.
+#include "config/config_lists.h"
+#include "config/install_dir_config.h"
+#include "config/screen_config.h"
+#include "setup/window_routines.h"
+#include "ui/bmp_file.h"
+#include "ui/display_screen.h"
+
+namespace trevosa::ui {
+
+namespace {
+
+void ApplyTextLine(TShadowLabel& label, const config::TextLineConfig& c) {
+  if (c.text) label.SetCaption(*c.text);
+  if (c.font_name) label.Font().SetName(*c.font_name);
+  if (c.font_size) label.Font().SetSize(*c.font_size);
+  if (c.pixels_per_inch) label.Font().SetPixelsPerInch(*c.pixels_per_inch);
+  if (c.font_color) label.Font().SetColor(static_cast<TColor>(*c.font_color));
+  if (c.font_height) label.Font().SetHeight(*c.font_height);
+  label.Font().SetStyle(ParseFontStyle(c.font_style));
+  if (c.shadow_color) label.SetShadowColor(static_cast<TColor>(*c.shadow_color));
+}
+
+}  // namespace
+
+void TDisplayScreen::LoadSetupConfig(const String& dir) {
+  const TIniFile ini(services_.profiles, dir + "install.cfg");
+  for (int i = 0; i < 4; ++i) ApplyTextLine(*TextInfo[static_cast<size_t>(i)], config::ReadTextLine(ini, i + 1));
+
+  const config::ScreenConfig c = config::ReadScreenConfig(ini);
+  SetupScreen->SetColorStart(c.from_color);
+  SetupScreen->SetColorEnd(c.to_color);
+  state_.DisplayStyle = c.display_style;
+  state_.LogoPos = c.logo_pos;
+  state_.LogoFile = c.logo_file;
+  ImageHolder1->SetColor(c.image_border_color);
+  state_.BitmapFile = c.bitmap_file;
+  state_.RebootOption = c.reboot_option;
+  state_.RestartOption = c.restart_option;
+  state_.LaunchApplication = c.launch_application;
+  state_.MainDirectory = c.main_directory;
+  state_.UnderProgramFiles = c.under_program_files;
+  state_.DesktopFolder = c.desktop_folder;
+  state_.DisplayDesktopOptions = c.display_desktop_options;
+
+  reboot->SetVisible(state_.RebootOption);
+  state_.LogoFile = config::PictureRelativePath(state_.LogoFile, state_.UninstallMode);
+  state_.BitmapFile = config::PictureRelativePath(state_.BitmapFile, state_.UninstallMode);
+  LaunchItOption->SetVisible(false);
+  LaunchIt->SetVisible(false);
+  CreateFolder->SetCaption(state_.DesktopFolder);
+
+  const String windows_dir = WindowsDir();
+  const String drive_root = windows_dir.substr(0, 3);
+  Main_Dir->SetText(config::DefaultInstallDir(state_.MainDirectory, state_.UnderProgramFiles, drive_root));
+  if (config::IsRegistryLookup(state_.MainDirectory)) {
+    state_.MainDirectory = config::ResolveRegistryLookup(services_.registry, state_.MainDirectory,
+                                                         state_.UnderProgramFiles, drive_root);
+    Main_Dir->SetText(state_.MainDirectory);
+  }
+
+  ReturnToWIndows->SetVisible(true);
+  if (!state_.LaunchApplication.empty()) {
+    LaunchItOption->SetVisible(true);
+    LaunchIt->SetVisible(true);
+    LaunchIt->SetCaption(state_.LaunchApplication);
+    LaunchItOption->SetChecked(true);
+  } else {
+    ReturnToWIndows->SetChecked(true);
+  }
+
+  config::ReadConfigLists(ini, state_);
+  config::LoadInstallFileList(services_.files, dir, state_);
+  BuildFileTargets(state_, *this, windows_dir);
+
+  ImageHolder1->SetVisible(false);
+  LoadLogo1Click();
+  if (!state_.BitmapFile.empty()) {
+    try {
+      SetupScreen->SetBitmap(ReadBmp(services_.files.ReadWholeFile(state_.WorkDir + state_.BitmapFile)));
+    } catch (const std::exception&) {
+      // A backdrop picture that cannot be read is not shown.
+    }
+  }
+
+  AdjustFonts1Click();
+  LogoPosChanges1Click();
+  DisplayStyleChanges1Click();
+  ProcessMessages();
+  Repaint();
+}
+
+}  // namespace trevosa::ui

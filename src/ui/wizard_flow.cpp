@@ -1,0 +1,133 @@
+// The wizard's page flow and the shortcut list with its summary.
+#include "setup/routines.h"
+#include "setup/window_routines.h"
+#include "ui/display_screen.h"
+
+namespace trevosa::ui {
+
+void TDisplayScreen::CentreWizard() {
+  Wizard->SetBounds(Width() / 2 - Wizard->Width() / 2, Height() / 2 - Wizard->Height() / 2,
+                    Wizard->Width(), Wizard->Height());
+}
+
+void TDisplayScreen::Notebook1PageChanged() {
+  auto reset_bar = [this] {
+    Back1->SetVisible(true);
+    Next1->SetVisible(true);
+    decline->SetVisible(false);
+    Accept->SetVisible(false);
+  };
+  reset_bar();
+  ProcessMessages();
+  switch (Notebook1->PageIndex()) {
+    case kLicensePage:
+      Next1->SetCaption("&Next >>");
+      decline->SetVisible(true);
+      Accept->SetVisible(true);
+      Next1->SetVisible(false);
+      if (no_license_) {
+        Notebook1->SetPageIndex(kDirectoryPage);
+        reset_bar();
+      }
+      break;
+    case kShortcutPage:
+      BuildShortcutSummary();
+      Next1->SetCaption("&Next >>");
+      break;
+    case kSummaryPage:
+      Next1->SetCaption("&Install");
+      break;
+    case kInstallPage:
+      Panel1->SetVisible(false);
+      Wizard->SetBounds(Wizard->Left(), Wizard->Top(), 300, 105);
+      Image1->SetVisible(true);
+      StepMark[0]->SetVisible(true);
+      StepMark[1]->SetVisible(true);
+      Wizard->SetBounds(Width() / 2 - Wizard->Width() / 2,
+                        TextInfo4->Top() - (Wizard->Height() + 15), Wizard->Width(), Wizard->Height());
+      ProcessMessages();
+      Repaint();
+      if (install_run_) install_run_->Run(*this);
+      break;
+    case kFinishedPage:
+      RxLabel3->SetCaption(TextInfo1->Caption());
+      LaunchIt->SetCaption(ExpandPathTokens(state_.LaunchApplication, GetInstallDir(), WindowsDir()));
+      Panel1->SetVisible(false);
+      Wizard->SetBounds(Wizard->Left(), Wizard->Top(), 440, 230);
+      CentreWizard();
+      ProcessMessages();
+      Repaint();
+      break;
+    case kUninstallerPage:
+      Panel1->SetVisible(false);
+      Wizard->SetBounds(Wizard->Left(), Wizard->Top(), 335, 125);
+      CentreWizard();
+      ProcessMessages();
+      Repaint();
+      break;
+    default:
+      break;
+  }
+  if (Notebook1->PageIndex() == first_page_) Back1->SetVisible(false);
+}
+
+void TDisplayScreen::Next1Click() {
+  const int page = Notebook1->PageIndex();
+  if (page == kUninstallerPage) return;
+  if (page == kDirectoryPage) {
+    if (state_.DisplayDesktopOptions) {
+      Notebook1->SetPageIndex(kShortcutPage);
+    } else {
+      BuildShortcutSummary();
+      Notebook1->SetPageIndex(kSummaryPage);
+    }
+    return;
+  }
+  Notebook1->SetPageIndex(page + 1);
+}
+
+void TDisplayScreen::Back1Click() {
+  const int page = Notebook1->PageIndex();
+  if (page <= first_page_) return;
+  if (page == kSummaryPage)
+    Notebook1->SetPageIndex(state_.DisplayDesktopOptions ? kShortcutPage : kDirectoryPage);
+  else
+    Notebook1->SetPageIndex(page - 1);
+}
+
+void TDisplayScreen::acceptClick() { Notebook1->SetPageIndex(Notebook1->PageIndex() + 1); }
+
+void TDisplayScreen::BuildShortcutSummary() {
+  ListView1->ClearItems();
+  ListView1->SetCheckboxes(false);
+  TStringList& memo = Memo3->Lines();
+  memo.Clear();
+  memo.Add("Install To: " + GetInstallDir());
+  memo.Add("");
+  memo.Add("Folders:");
+  for (const auto& entry : state_.DesktopEntries) {
+    String rest = entry.text;
+    const String name = SplitFirst(rest, ',');
+    SplitFirst(rest, ',');  // the program the shortcut runs
+    const bool start_menu = SplitFirst(rest, ',') == "X";
+    const bool desktop = SplitFirst(rest, ',') == "X";
+    const bool quick_launch = SplitFirst(rest, ',') == "X";
+    const String icon_source = SplitFirst(rest, ',');
+    const String folder = SplitFirst(rest, ',');
+
+    memo.Add(folder + ": " + name);
+    if (CheckBox2->Checked()) memo.Add(folder + " Desktop : " + name);
+    if (CheckBox1->Checked()) memo.Add(folder + " StartMenu : " + name);
+
+    const int icon = GetFileIconIndex(services_.shell,
+                                      state_.WorkDir + (icon_source.size() > 3 ? icon_source.substr(3) : String()));
+    ListView1->AddItem({name, icon, {"StartMenu"}, start_menu});
+    ListView1->AddItem({name, icon, {"Desktop"}, desktop});
+    ListView1->AddItem({name, icon, {"Quick Launch"}, quick_launch});
+  }
+  ProcessMessages();
+  ListView1->SetCheckboxes(true);
+  ProcessMessages();
+}
+
+}  // namespace trevosa::ui
