@@ -1,7 +1,9 @@
 // trevosa pack SETDIR INPUT[=TEMPLATE]... [--base disk] [--seg-size N] [--method none|rle|lzh]
+//              [--archives DIR]
 // Writes a segment set: one archive per INPUT, each with a list naming all its files. A folder
 // INPUT is archived with the method given; a file INPUT is taken as a finished archive. The
 // template defaults to c:\<input name>\*.*, so unpacking puts the files in <input name>/.
+// --archives also writes each archive unsplit into DIR, as <input name>.arc.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +32,7 @@ struct Options {
   String base = "disk";
   size_t seg_size = author::kDefaultSegSize;
   TCompressionMethod method = coLZH;
+  fs::path archives_dir;  // empty: the archives are not kept
 };
 
 std::optional<TCompressionMethod> MethodNamed(const std::string& name) {
@@ -67,6 +70,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args) {
       auto method = MethodNamed(args[++i]);
       if (!method) return std::nullopt;
       o.method = *method;
+    } else if (arg == "--archives" && has_value) {
+      o.archives_dir = args[++i];
     } else if (StartsWith(arg, "--")) {
       return std::nullopt;
     } else {
@@ -151,8 +156,15 @@ int RunPack(const std::vector<std::string>& args) {
     auto host = OpenHostFileSystem();
     String base = LowerCaseAZ(options->base);  // the reader looks for lower-case names
     std::vector<author::SegmentArchive> archives;
-    for (const Input& input : options->inputs)
+    for (const Input& input : options->inputs) {
       archives.push_back(MakeSegmentArchive(*host, input, options->method, base));
+      if (!options->archives_dir.empty()) {
+        fs::create_directories(options->archives_dir);
+        fs::path name = fs::absolute(input.path).lexically_normal();
+        if (!name.has_filename()) name = name.parent_path();
+        host->WriteWholeFile((options->archives_dir / name.filename()).string() + ".arc", archives.back().data);
+      }
+    }
     auto segments = author::CutBySegmentSize(author::BuildLogicalStream(archives), options->seg_size);
     fs::create_directories(options->set_dir);
     RemoveOldSegments(options->set_dir, base);
@@ -169,7 +181,8 @@ int RunPack(const std::vector<std::string>& args) {
 }
 
 [[maybe_unused]] const bool registered = RegisterCommand(
-    {"pack", "pack SETDIR INPUT[=TEMPLATE]... [--base disk] [--seg-size N] [--method none|rle|lzh]", RunPack});
+    {"pack", "pack SETDIR INPUT[=TEMPLATE]... [--base disk] [--seg-size N] [--method none|rle|lzh] [--archives DIR]",
+     RunPack});
 
 }  // namespace
 }  // namespace trevosa::tool
