@@ -30,7 +30,7 @@ class Canvas {
   virtual void SetBkModeTransparent(bool transparent) = 0;
   // Text at (x, y) in the given font and colour; escapement in tenths of a degree
   // counter-clockwise (0, 900 or 2700).
-  virtual void TextOut(int x, int y, std::string_view text, const TFont& font, TColor color,
+  virtual void OutputText(int x, int y, std::string_view text, const TFont& font, TColor color,
                        int escapement) = 0;
   virtual int TextHeight(std::string_view text, const TFont& font) = 0;
   // The bitmap scaled into the rectangle.

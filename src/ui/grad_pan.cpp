@@ -208,7 +208,7 @@ void TGradPan::PaintCaption(Canvas& canvas) const {
 void TGradPan::DrawCaptionCopy(Canvas& canvas, int x, int y, TColor color, int escapement) const {
   std::string_view text = Caption();
   if (escapement != 0 && text.size() > 255) text = text.substr(0, 255);
-  canvas.TextOut(x, y, text, Font(), color, escapement);
+  canvas.OutputText(x, y, text, Font(), color, escapement);
 }
 
 void TGradPan::DrawBevels(Canvas& canvas) const {

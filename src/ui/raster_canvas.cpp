@@ -45,7 +45,7 @@ void RasterCanvas::Line(int x0, int y0, int x1, int y1, TColor color) {
   }
 }
 
-void RasterCanvas::TextOut(int x, int y, std::string_view text, const TFont& font, TColor color,
+void RasterCanvas::OutputText(int x, int y, std::string_view text, const TFont& font, TColor color,
                            int escapement) {
   if (text.empty()) return;
   TextRun run;

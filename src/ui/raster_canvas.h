@@ -30,7 +30,7 @@ class RasterCanvas : public Canvas {
   void Line(int x0, int y0, int x1, int y1, TColor color) override;
   void SetTextAlign(TextAlign align) override { align_ = align; }
   void SetBkModeTransparent(bool transparent) override { transparent_ = transparent; }
-  void TextOut(int x, int y, std::string_view text, const TFont& font, TColor color,
+  void OutputText(int x, int y, std::string_view text, const TFont& font, TColor color,
                int escapement) override;
   int TextHeight(std::string_view text, const TFont& font) override;
   void StretchDraw(const TRect& r, const TBitmap& bitmap) override;

@@ -1,0 +1,129 @@
+// Paints gradient panels through GDI into a memory bitmap and through the software raster,
+// and compares every pixel.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ui/grad_pan.h"
+#include "ui/raster_canvas.h"
+#include "ui/win32/gdi_canvas.h"
+
+namespace trevosa::ui::win32 {
+namespace {
+
+// The panel painted into a 32-bit top-down DIB section, as 0x00BBGGRR colours.
+TBitmap PaintWithGdi(const TGradPan& panel) {
+  const int w = panel.Width(), h = panel.Height();
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, dib);
+  {
+    GdiCanvas canvas(dc, w, h);
+    panel.Paint(canvas);
+  }
+  GdiFlush();
+  TBitmap out(w, h);
+  const auto* p = static_cast<const uint32_t*>(bits);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t v = p[static_cast<size_t>(y) * w + x];
+      out.SetPixel(x, y, RGBColor(static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)));
+    }
+  SelectObject(dc, old);
+  DeleteObject(dib);
+  DeleteDC(dc);
+  return out;
+}
+
+TBitmap PaintWithRaster(const TGradPan& panel) {
+  RasterCanvas canvas(panel.Width(), panel.Height());
+  panel.Paint(canvas);
+  return canvas.Pixels();
+}
+
+struct DiffCase {
+  const char* name;
+  int width, height;
+  std::function<void(TGradPan&)> setup;
+};
+
+class GdiAgreesWithRaster : public ::testing::TestWithParam<DiffCase> {};
+
+TEST_P(GdiAgreesWithRaster, PixelForPixel) {
+  const DiffCase& c = GetParam();
+  TGradPan panel("p");
+  panel.SetBounds(0, 0, c.width, c.height);
+  panel.SetColor(0x3366CC);
+  panel.SetColorStart(0xFF0000);
+  panel.SetColorEnd(0x000000);
+  panel.SetBevelOuter(TBevelCut::bvNone);
+  c.setup(panel);
+  const TBitmap gdi = PaintWithGdi(panel), raster = PaintWithRaster(panel);
+  int differing = 0;
+  for (int y = 0; y < c.height; ++y)
+    for (int x = 0; x < c.width; ++x)
+      if (gdi.Pixel(x, y) != raster.Pixel(x, y) && differing++ < 5)
+        ADD_FAILURE() << c.name << " differs at " << x << "," << y << ": gdi " << std::hex << gdi.Pixel(x, y)
+                      << " raster " << raster.Pixel(x, y);
+  EXPECT_EQ(differing, 0) << c.name;
+}
+
+std::vector<DiffCase> Cases() {
+  std::vector<DiffCase> cases;
+  for (int e = bdUp; e <= bdVertOut; ++e)
+    for (auto [w, h] : {std::pair{120, 435}, std::pair{333, 50}, std::pair{7, 3}})
+      cases.push_back({DirectionName(static_cast<TDirection>(e)), w, h,
+                       [e](TGradPan& p) { p.SetBackGroundEffect(static_cast<TDirection>(e)); }});
+  cases.push_back({"flat", 64, 48, [](TGradPan& p) {
+                     p.SetBackGroundEffect(bdFlat);
+                     p.SetColorStart(0x12AB34);
+                   }});
+  cases.push_back({"tile", 120, 120, [](TGradPan& p) { p.SetBackGroundEffect(bdTileImage); }});
+  cases.push_back({"tile_ctl3d", 131, 97, [](TGradPan& p) {
+                     p.SetBackGroundEffect(bdTileImage);
+                     p.SetCtl3D(true);
+                     p.SetBevelWidth(3);
+                     p.SetBorderWidth(2);
+                   }});
+  cases.push_back({"empty_tile", 40, 40, [](TGradPan& p) {
+                     p.SetBackGroundEffect(bdTileImage);
+                     p.SetBitmap(TBitmap());
+                   }});
+  cases.push_back({"bevels_raised_lowered", 90, 70, [](TGradPan& p) {
+                     p.SetBackGroundEffect(bdLeft);
+                     p.SetBevelOuter(TBevelCut::bvRaised);
+                     p.SetBevelInner(TBevelCut::bvLowered);
+                     p.SetBevelWidth(3);
+                     p.SetBorderWidth(4);
+                   }});
+  cases.push_back({"bevels_ctl3d_frames", 90, 70, [](TGradPan& p) {
+                     p.SetBackGroundEffect(bdFlat);
+                     p.SetCtl3D(true);
+                     p.SetBevelOuter(TBevelCut::bvLowered);
+                     p.SetBevelInner(TBevelCut::bvSpace);
+                     p.SetBevelWidth(2);
+                     p.SetBorderWidth(3);
+                   }});
+  cases.push_back({"inner_only", 50, 40, [](TGradPan& p) {
+                     p.SetBackGroundEffect(bdHorzOut);
+                     p.SetBevelInner(TBevelCut::bvRaised);
+                     p.SetBorderWidth(1);
+                   }});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, GdiAgreesWithRaster, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return std::to_string(info.index) + "_" + info.param.name; });
+
+}  // namespace
+}  // namespace trevosa::ui::win32
