@@ -3,7 +3,9 @@
 #include "config/config_lists.h"
 #include "config/screen_config.h"
 #include "screen_fixture.h"
+#include "ui/backdrop_painter.h"
 #include "ui/bmp_file.h"
+#include "ui/raster_canvas.h"
 
 namespace trevosa::ui::test {
 namespace {
@@ -148,6 +150,32 @@ TEST(Appearance, ResizeCentresTheWizardAndMovesTheLogo) {
   EXPECT_EQ(s.ImageHolder1->Left(), 800 - 108 - 5);
   EXPECT_EQ(s.ImageHolder1->Top(), 600 - 58 - 5);
   EXPECT_EQ(s.TextInfo4->Top(), 600 - s.TextInfo4->Height());
+}
+
+TEST(Backdrop, PaintsGradientTextLinesAndLogo) {
+  ScreenFixture f;
+  f.Config("[Setup Screen]\r\nText Line 1=Tool\r\nText Line 2=\r\nText Line 3=\r\nText Line 4=Banner\r\n"
+           "Text Line 4 Shadow Color=255\r\nLogo File=C:\\logo.bmp\r\nLogo Pos=Bottom Right\r\nDisplay Style=Down\r\n");
+  f.Payload("logo.bmp", Bmp(40, 30));
+  f.Start();
+  RasterCanvas canvas(1024, 768);
+  PaintBackdrop(f.screen(), canvas);
+  EXPECT_EQ(canvas.Pixels().Pixel(0, 0), BuildColorTable(clBlack, clBlue)[0]);
+  EXPECT_EQ(canvas.Pixels().Pixel(1024 - 6, 768 - 6), clRed);  // the logo's bottom-right pixel
+  EXPECT_EQ(canvas.Pixels().Pixel(1024 - 5, 768 - 5), BuildColorTable(clBlack, clBlue)[99]);
+  ASSERT_EQ(canvas.TextRuns().size(), 4u);
+  const auto& shadow = canvas.TextRuns()[0];
+  EXPECT_EQ(shadow.text, "Tool");
+  EXPECT_EQ(shadow.x, 9);
+  EXPECT_EQ(shadow.y, 9);
+  EXPECT_EQ(shadow.color, clBlack);
+  EXPECT_EQ(canvas.TextRuns()[1].x, 8);
+  EXPECT_EQ(canvas.TextRuns()[1].color, clWhite);
+  const auto& banner = canvas.TextRuns()[3];
+  EXPECT_EQ(banner.text, "Banner");
+  EXPECT_EQ(banner.x, 512);
+  EXPECT_EQ(banner.align, TextAlign::Center);
+  EXPECT_EQ(canvas.TextRuns()[2].color, clRed);
 }
 
 TEST(Appearance, UninstallModeKeepsOnlyPictureNames) {

@@ -1,0 +1,127 @@
+// trevosa screen INSTALL_CFG OUT_BMP [--size WxH]: renders the setup window's backdrop for an
+// install.cfg (gradient or picture, text lines, logo) into a BMP file with the software
+// raster. Text is not rasterised: its runs are listed on standard output. Pictures named by
+// the configuration are looked up beside install.cfg, by their path without the drive and
+// then by file name.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "config/screen_config.h"
+#include "platform/sim/sim_machine.h"
+#include "setup/registry.h"
+#include "tools/command.h"
+#include "ui/backdrop_painter.h"
+#include "ui/bmp_file.h"
+#include "ui/raster_canvas.h"
+
+namespace trevosa::tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> ReadHostFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// A scratch simulated machine, removed with everything in it at the end.
+struct ScratchMachine {
+  fs::path dir;
+  std::unique_ptr<sim::SimMachine> machine;
+  ScratchMachine() {
+    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    dir = fs::temp_directory_path() / ("trevosa-screen-" + std::to_string(stamp));
+    sim::SimMachine::Init(dir);
+    machine = std::make_unique<sim::SimMachine>(dir);
+  }
+  ~ScratchMachine() {
+    machine.reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+  auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  auto w = ParseInteger(text.substr(0, x)), h = ParseInteger(text.substr(x + 1));
+  if (!w || !h || *w < 1 || *h < 1 || *w > 8192 || *h > 8192) return false;
+  width = *w, height = *h;
+  return true;
+}
+
+// Copies a picture the configuration names into the work directory, where the loader reads it.
+void StagePicture(FileSystem& files, const String& work_dir, const fs::path& cfg_dir, const String& configured) {
+  const String relative = config::PictureRelativePath(configured, false);
+  if (relative.empty()) return;
+  String host_relative = relative;
+  for (char& c : host_relative)
+    if (c == '\\') c = '/';
+  auto bytes = ReadHostFile(cfg_dir / host_relative);
+  if (!bytes) bytes = ReadHostFile(cfg_dir / ExtractFileName(relative));
+  if (!bytes) {
+    std::fprintf(stderr, "note: picture %s not found beside the configuration\n", configured.c_str());
+    return;
+  }
+  for (size_t i = relative.find('\\'); i != String::npos; i = relative.find('\\', i + 1))
+    files.CreateDirectory(work_dir + relative.substr(0, i));
+  files.WriteWholeFile(work_dir + relative, *bytes);
+}
+
+int RunScreen(const std::vector<std::string>& args) {
+  int width = 1024, height = 768;
+  if (args.size() == 4) {
+    if (args[2] != "--size" || !ParseSize(args[3], width, height)) return UsageError("screen");
+  } else if (args.size() != 2) {
+    return UsageError("screen");
+  }
+  const fs::path cfg_path = args[0];
+  auto cfg = ReadHostFile(cfg_path);
+  if (!cfg) {
+    std::fprintf(stderr, "Cannot open file %s\n", args[0].c_str());
+    return 1;
+  }
+  try {
+    ScratchMachine scratch;
+    Services& services = scratch.machine->services();
+    ui::TDisplayScreen screen(services, ui::StartInfo{{}, false, "C:\\"});
+    screen.SetClientSize(width, height);
+    const String work = screen.RunState().WorkDir;
+    services.files.CreateDirectory(ExcludeTrailingBackslash(work));
+    services.files.WriteWholeFile(work + "install.cfg", *cfg);
+    const fs::path cfg_dir = cfg_path.parent_path().empty() ? fs::path(".") : cfg_path.parent_path();
+    const TIniFile ini(services.profiles, work + "install.cfg");
+    StagePicture(services.files, work, cfg_dir, ini.ReadString(config::kSetupScreen, "Logo File", ""));
+    StagePicture(services.files, work, cfg_dir, ini.ReadString(config::kSetupScreen, "BitMap", ""));
+    screen.LoadSetupConfig(work);
+
+    ui::RasterCanvas canvas(width, height);
+    ui::PaintBackdrop(screen, canvas);
+    std::ofstream out(args[1], std::ios::binary);
+    const String bmp = ui::WriteBmp(canvas.Pixels());
+    out.write(bmp.data(), static_cast<std::streamsize>(bmp.size()));
+    if (!out) {
+      std::fprintf(stderr, "Cannot create file %s\n", args[1].c_str());
+      return 1;
+    }
+    for (const auto& run : canvas.TextRuns())
+      std::printf("text %d,%d color=$%06X \"%s\"\n", run.x, run.y, static_cast<unsigned>(run.color), run.text.c_str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  std::printf("Wrote %s (%dx%d)\n", args[1].c_str(), width, height);
+  return 0;
+}
+
+const bool registered =
+    RegisterCommand({"screen", "screen INSTALL_CFG OUT_BMP [--size WxH]", RunScreen});
+
+}  // namespace
+}  // namespace trevosa::tool
