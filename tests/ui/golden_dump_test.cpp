@@ -1,0 +1,40 @@
+// The whole window after start-up with a small configuration, compared with a golden dump.
+// Set TREVOSA_UPDATE_GOLDEN=1 to rewrite the golden files from the current output.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "screen_fixture.h"
+
+namespace trevosa::ui::test {
+namespace {
+
+void CompareWithGolden(const String& actual, const std::string& name) {
+  const auto path = trevosa::test::SourcePath("tests/data/ui/" + name);
+  if (const char* update = std::getenv("TREVOSA_UPDATE_GOLDEN"); update && String(update) == "1") {
+    std::ofstream(path, std::ios::binary) << actual;
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << "missing golden file " << path;
+  std::ostringstream expected;
+  expected << in.rdbuf();
+  EXPECT_EQ(actual, expected.str()) << "golden file " << path;
+}
+
+TEST(GoldenDump, WindowOnTheShortcutPage) {
+  ScreenFixture f;
+  f.Config(
+      "[Setup Screen]\r\nText Line 1=Tool Suite\r\nText Line 2=Version 3\r\nText Line 3=\r\n"
+      "Text Line 4=(c) Tool Makers\r\nDesktop Folder=Tool Suite\r\nReBoot Option=1\r\n"
+      "[Desktop]\r\nEditor,<InstallDir>\\edit.exe,X,X,,C:\\Work\\edit.exe,Tool Suite,\r\n");
+  f.License("One\r\nTwo\r\n");
+  f.Start();
+  f.driver().Run("click Accept\nclick Next1\n");
+  CompareWithGolden(f.driver().Dump(), "shortcut_page.dump");
+}
+
+}  // namespace
+}  // namespace trevosa::ui::test
