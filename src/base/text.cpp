@@ -96,6 +96,18 @@ std::optional<int32_t> ParseInteger(std::string_view s) {
   return static_cast<int32_t>(bits);
 }
 
+std::vector<String> SplitNonEmpty(std::string_view text, std::string_view separators) {
+  std::vector<String> parts;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find_first_of(separators, start);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > start) parts.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
 String TwoDigits(int value) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d", value);

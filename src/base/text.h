@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace trevosa {
 
@@ -30,6 +31,9 @@ String ExcludeTrailingBackslash(std::string_view path);
 
 // A whole signed 32-bit number: decimal, "$" hex, or "0x"/"0X" hex; nothing else.
 std::optional<int32_t> ParseInteger(std::string_view s);
+
+// The non-empty pieces of text between any of the separator characters.
+std::vector<String> SplitNonEmpty(std::string_view text, std::string_view separators);
 
 // Two-digit zero-padded decimal, as in "hhnnss" time stamps.
 String TwoDigits(int value);

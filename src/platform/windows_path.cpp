@@ -4,20 +4,7 @@ namespace trevosa {
 
 static bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-static std::vector<String> SplitComponents(std::string_view text) {
-  std::vector<String> parts;
-  String current;
-  for (char c : text) {
-    if (IsSeparator(c)) {
-      if (!current.empty()) parts.push_back(current);
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  if (!current.empty()) parts.push_back(current);
-  return parts;
-}
+static std::vector<String> SplitComponents(std::string_view text) { return SplitNonEmpty(text, "\\/"); }
 
 static bool HasDrive(const String& s) {
   return s.size() >= 2 && s[1] == ':' && UpperAZ(s[0]) >= 'A' && UpperAZ(s[0]) <= 'Z';

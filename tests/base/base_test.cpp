@@ -49,6 +49,12 @@ TEST(Text, WholeNumbers) {
   for (const Case& c : cases) EXPECT_EQ(ParseInteger(c.text), c.value) << c.text;
 }
 
+TEST(Text, SplitNonEmptyDropsEmptyPieces) {
+  EXPECT_EQ(SplitNonEmpty("\\a\\\\b/c\\", "\\/"), (std::vector<String>{"a", "b", "c"}));
+  EXPECT_TRUE(SplitNonEmpty("", "\\").empty());
+  EXPECT_EQ(SplitNonEmpty("plain", "\\"), std::vector<String>{"plain"});
+}
+
 TEST(StringList, AddGetPutAndObjects) {
   struct Tag : ListObject {
     explicit Tag(int v) : value(v) {}

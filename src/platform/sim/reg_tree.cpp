@@ -52,20 +52,7 @@ bool RegKey::RemoveSubkey(const String& child) {
   return false;
 }
 
-std::vector<String> SplitKeyPath(const String& path) {
-  std::vector<String> parts;
-  String current;
-  for (char c : path) {
-    if (c == '\\') {
-      if (!current.empty()) parts.push_back(current);
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  if (!current.empty()) parts.push_back(current);
-  return parts;
-}
+std::vector<String> SplitKeyPath(const String& path) { return SplitNonEmpty(path, "\\"); }
 
 namespace {
 
