@@ -3,10 +3,12 @@
 # segments unpacked with "trevosa unpack", once unsplit, each expanded with "trevosa expand".
 # Prints the best of several runs of each and their ratio.
 #
-#   bench/segment_bench.sh [ARCHIVE...]
+#   bench/segment_bench.sh [ARCHIVE...]        RUNS=n sets the runs of each (default 5)
 #
-# Without arguments the corpus is made here: the repository's source tree and the demo payload
-# (samples/demo-app with its generated data), each packed into one archive with LZH.
+# Without arguments it takes the corpus of the archive benchmark (build-bench/bench-data/
+# corpus.qva, made by bench/archive_bench.sh: about 80 MB of -lh5- coded files), running that
+# benchmark first when jlha and lhasa are at hand. Otherwise the corpus is made here: the
+# repository's source tree and the demo payload, each packed into one archive with LZH.
 set -eu
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,10 +22,20 @@ trevosa="$build/src/tools/trevosa"
 
 rm -rf "$work"
 mkdir -p "$work/arcs"
+shared_corpus="$here/build-bench/bench-data/corpus.qva"
+if [ $# -eq 0 ] && [ ! -f "$shared_corpus" ] && command -v jlha >/dev/null 2>&1 && command -v lhasa >/dev/null 2>&1 &&
+  command -v hyperfine >/dev/null 2>&1; then
+  echo "== making the archive benchmark's corpus (bench/archive_bench.sh)"
+  "$here/bench/archive_bench.sh" 1 >/dev/null
+fi
+if [ $# -eq 0 ] && [ -f "$shared_corpus" ]; then
+  set -- "$shared_corpus"
+fi
 if [ $# -gt 0 ]; then
   for arc in "$@"; do cp "$arc" "$work/arcs/"; done
   "$trevosa" pack "$work/set" "$work/arcs"/* >/dev/null
 else
+  echo "== no archive benchmark corpus: using the repository sources and the demo payload"
   mkdir -p "$work/src"
   cp -R "$here/src" "$work/src/trevosa-src"
   cp -R "$here/samples/demo-app" "$work/src/demo-app"
