@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sim/scripted_dialogs.h"
+#include "support/temp_machine.h"
 #include "ui/buttons.h"
 #include "ui/data_controls.h"
 #include "ui/form.h"
@@ -98,3 +99,44 @@ TEST(Dump, IndentsChildrenAndListsTimers) {
 
 }  // namespace
 }  // namespace trevosa::ui::headless
+
+namespace trevosa::ui {
+namespace {
+
+struct FixedPicker : DirectoryPicker {
+  std::optional<String> answer;
+  std::optional<String> PickDirectory(const String&) override { return answer; }
+};
+
+TEST(DirectoryEditBrowse, CreatesANewDirectoryOnlyWhenTheUserAgrees) {
+  test::TempMachine tm;
+  auto& dialogs = tm.machine().dialogs();
+  TDirectoryEdit edit("Main_Dir");
+  edit.SetText("C:\\Old");
+  FixedPicker picker;
+
+  picker.answer = "C:\\New\\Deep";
+  dialogs.QueueAnswer(MsgResult::No);
+  edit.Browse(picker, dialogs, tm.files());
+  EXPECT_EQ(edit.Text(), "C:\\Old");
+  EXPECT_FALSE(tm.files().DirectoryExists("C:\\New"));
+
+  dialogs.QueueAnswer(MsgResult::Yes);
+  edit.Browse(picker, dialogs, tm.files());
+  EXPECT_EQ(edit.Text(), "C:\\New\\Deep");
+  EXPECT_TRUE(tm.files().DirectoryExists("C:\\New\\Deep"));
+  ASSERT_EQ(dialogs.shown().size(), 2u);
+  EXPECT_EQ(dialogs.shown()[1].text, CreateDirectoryPrompt("C:\\New\\Deep"));
+
+  picker.answer = "C:\\WINDOWS";  // exists: no question
+  edit.Browse(picker, dialogs, tm.files());
+  EXPECT_EQ(edit.Text(), "C:\\WINDOWS");
+  EXPECT_EQ(dialogs.shown().size(), 2u);
+
+  picker.answer.reset();  // cancelled
+  edit.Browse(picker, dialogs, tm.files());
+  EXPECT_EQ(edit.Text(), "C:\\WINDOWS");
+}
+
+}  // namespace
+}  // namespace trevosa::ui
