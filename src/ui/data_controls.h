@@ -17,8 +17,10 @@ namespace trevosa::ui {
 class TMemo : public TControl {
  public:
   explicit TMemo(String name) : TControl("TMemo", std::move(name)) {}
+  // After changing Lines, call LinesChanged so the view shows them.
   TStringList& Lines() { return lines_; }
   const TStringList& Lines() const { return lines_; }
+  void LinesChanged() { Changed(); }
   bool WordWrap() const { return word_wrap_; }
   void SetWordWrap(bool v) {
     word_wrap_ = v;

@@ -101,6 +101,8 @@ void TDisplayScreen::Timer1Timer() {
     }
   }
 
+  LicenseMemo->LinesChanged();
+
   first_page_ = state_.RestartOption ? kWelcomePage : kLicensePage;
   Notebook1->SetPageIndex(first_page_);
   Notebook1PageChanged();

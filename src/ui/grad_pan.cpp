@@ -13,14 +13,16 @@ const char* DirectionName(TDirection d) {
 
 namespace {
 
-// The default picture: 50 x 50, white, with a black one-pixel outline.
+// The default picture: 50 x 50 white, with Rectangle(0, 0, 49, 49) drawn on it in a black
+// one-pixel pen; GDI leaves the right and bottom edge of a rectangle out, so the outline
+// runs along columns and rows 0 and 48.
 TBitmap DefaultBitmap() {
   TBitmap b(50, 50, clWhite);
-  for (int i = 0; i < 50; ++i) {
+  for (int i = 0; i < 49; ++i) {
     b.SetPixel(i, 0, clBlack);
-    b.SetPixel(i, 49, clBlack);
+    b.SetPixel(i, 48, clBlack);
     b.SetPixel(0, i, clBlack);
-    b.SetPixel(49, i, clBlack);
+    b.SetPixel(48, i, clBlack);
   }
   return b;
 }

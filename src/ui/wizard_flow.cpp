@@ -125,6 +125,7 @@ void TDisplayScreen::BuildShortcutSummary() {
     ListView1->AddItem({name, icon, {"Desktop"}, desktop});
     ListView1->AddItem({name, icon, {"Quick Launch"}, quick_launch});
   }
+  Memo3->LinesChanged();
   ProcessMessages();
   ListView1->SetCheckboxes(true);
   ProcessMessages();

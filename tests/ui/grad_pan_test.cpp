@@ -157,6 +157,8 @@ TEST(GradPan, TilesDefaultPictureAtFiftyPixelSteps) {
     for (int r = 0; r < 3; ++r) expected.emplace_back(c * 50, r * 50);
   EXPECT_EQ(canvas.draws, expected);
   EXPECT_EQ(canvas.Pixels().Pixel(50, 10), clBlack);   // outline of the second tile
+  EXPECT_EQ(canvas.Pixels().Pixel(98, 10), clBlack);
+  EXPECT_EQ(canvas.Pixels().Pixel(99, 10), clWhite);   // GDI leaves the last column out
   EXPECT_EQ(canvas.Pixels().Pixel(75, 75), clWhite);
 }
 

@@ -55,6 +55,7 @@ void ScriptDriver::SetText(const String& name, const String& text) {
   if (auto* memo = dynamic_cast<TMemo*>(&c)) {
     if (memo->ReadOnly()) throw ScriptError(name + " is read-only");
     memo->Lines().SetText(text);
+    memo->LinesChanged();
     return;
   }
   if (!dynamic_cast<TDirectoryEdit*>(&c)) throw ScriptError(name + " is not an edit");
