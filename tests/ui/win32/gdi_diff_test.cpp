@@ -125,5 +125,40 @@ std::vector<DiffCase> Cases() {
 INSTANTIATE_TEST_SUITE_P(Effects, GdiAgreesWithRaster, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::to_string(info.index) + "_" + info.param.name; });
 
+// The panel's default picture is what GDI draws for Rectangle(0, 0, 49, 49) on white.
+TEST(DefaultPicture, MatchesGdiRectangle) {
+  const TBitmap expected = TGradPan("p").Bitmap();
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = 50;
+  info.bmiHeader.biHeight = -50;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, dib);
+  PatBlt(dc, 0, 0, 50, 50, WHITENESS);
+  HGDIOBJ old_brush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  HGDIOBJ old_pen = SelectObject(dc, GetStockObject(BLACK_PEN));
+  ::Rectangle(dc, 0, 0, 49, 49);
+  GdiFlush();
+  const auto* p = static_cast<const uint32_t*>(bits);
+  int differing = 0;
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 50; ++x) {
+      uint32_t v = p[y * 50 + x];
+      TColor c = RGBColor(static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v));
+      if (c != expected.Pixel(x, y)) ++differing;
+    }
+  SelectObject(dc, old_pen);
+  SelectObject(dc, old_brush);
+  SelectObject(dc, old);
+  DeleteObject(dib);
+  DeleteDC(dc);
+  EXPECT_EQ(differing, 0);
+}
+
 }  // namespace
 }  // namespace trevosa::ui::win32
