@@ -36,5 +36,24 @@ TEST(GoldenDump, WindowOnTheShortcutPage) {
   CompareWithGolden(f.driver().Dump(), "shortcut_page.dump");
 }
 
+String ReadSource(const std::string& name) {
+  std::ifstream in(trevosa::test::SourcePath("tests/data/ui/" + name), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(GoldenDump, LicenceFlowScript) {
+  ScreenFixture f;
+  f.Config(
+      "[Setup Screen]\r\nText Line 1=Tool Suite\r\n"
+      "[Desktop]\r\nEditor,<InstallDir>\\edit.exe,X,X,,C:\\Work\\edit.exe,Tool Suite,\r\n");
+  f.License("One\r\n");
+  f.Start();
+  const String script = ReadSource("licence_flow.script");
+  ASSERT_FALSE(script.empty());
+  CompareWithGolden(f.driver().Run(script), "licence_flow.out");
+}
+
 }  // namespace
 }  // namespace trevosa::ui::test
