@@ -94,6 +94,7 @@ class TSegCompress : public TCompress {
   std::unique_ptr<File> CreateTempArchive();
   void WriteTempArchive(int64_t count, bool report_progress);
   void DiscardSegmented(int64_t count);
+  TSegArcHeader FindArchiveHeader(uint16_t sequence);
   String ExpandListArchive();
   void ReadListFile(TSegArc& arc, int32_t record_length);
 

@@ -48,18 +48,22 @@ void TSegCompress::DiscardSegmented(int64_t count) {
   }
 }
 
-void TSegCompress::ExpandSegArc(TSegArc& arc) {
-  TSegArcHeader header;
+// Reads archive headers until the one of archive sequence, passing over the data of the
+// archives before it (those the owner removed from the list).
+TSegArcHeader TSegCompress::FindArchiveHeader(uint16_t sequence) {
   for (;;) {
     unsigned char bytes[seg::kArchiveHeaderSize] = {};
     ReadSegmented(bytes, sizeof bytes);
-    header = TSegArcHeader::Parse(bytes);
+    TSegArcHeader header = TSegArcHeader::Parse(bytes);
     if (!header.HasValidId()) throw ESegError(seg_message::kInvalidArchiveId);
-    if (header.Sequence > arc.Sequence) throw ESegError(seg_message::kInvalidSequence);
-    if (header.Sequence == arc.Sequence) break;
+    if (header.Sequence > sequence) throw ESegError(seg_message::kInvalidSequence);
+    if (header.Sequence == sequence) return header;
     DiscardSegmented(header.Size);
   }
+}
 
+void TSegCompress::ExpandSegArc(TSegArc& arc) {
+  TSegArcHeader header = FindArchiveHeader(arc.Sequence);
   struct DeleteTemp {
     TSegCompress& self;
     ~DeleteTemp() { self.Files().DeleteFile(self.temp_archive_path_); }
