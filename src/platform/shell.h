@@ -1,6 +1,8 @@
 // Processes and the Windows shell.
 #pragma once
 
+#include <cstdint>
+
 #include "base/text.h"
 
 namespace trevosa {
@@ -18,6 +20,11 @@ class Shell {
   // Starts a process and waits for it without time limit; gives its exit code, or -1 when
   // it cannot be started.
   virtual int RunAndWait(const String& command_line, int show_mode) = 0;
+  // Asks Windows to end the session (ExitWindowsEx flags, e.g. EWX_REBOOT), taking the
+  // shutdown privilege first where the system has one; false when refused.
+  virtual bool ExitWindows(uint32_t flags) = 0;
 };
+
+enum : uint32_t { EWX_LOGOFF_ = 0, EWX_SHUTDOWN_ = 1, EWX_REBOOT_ = 2, EWX_FORCE_ = 4 };
 
 }  // namespace trevosa

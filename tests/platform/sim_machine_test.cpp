@@ -134,8 +134,9 @@ TEST(SimMachine, ShellServicesLeaveEvents) {
   EXPECT_EQ(RunAndWait(m.services().shell, "C:\\missing.exe", SW_SHOWNORMAL_), -1);
   ShellOpen(m.services().shell, "C:\\readme.txt", 1);
   ShellOpen(m.services().shell, "C:\\readme.txt", 4);  // no such mode: nothing happens
+  m.services().shell.ExitWindows(EWX_REBOOT_);
   std::vector<String> expected{"run C:\\tool.exe /quiet show=1 exit=3", "run-failed C:\\missing.exe",
-                               "open C:\\readme.txt show=3"};
+                               "open C:\\readme.txt show=3", "exit-windows flags=2"};
   EXPECT_EQ(m.machine().Events(), expected);
 }
 

@@ -204,6 +204,11 @@ int SimShell::RunAndWait(const String& command_line, int show_mode) {
   return code;
 }
 
+bool SimShell::ExitWindows(uint32_t flags) {
+  log_("exit-windows flags=" + std::to_string(flags));
+  return true;
+}
+
 // ---- clock ----
 
 LocalDateTime SimClock::Now() {

@@ -62,6 +62,7 @@ class SimShell : public Shell {
   int GetFileIconIndex(const String& path) override;
   void ShellExecuteOpen(const String& path, int show_command) override;
   int RunAndWait(const String& command_line, int show_mode) override;
+  bool ExitWindows(uint32_t flags) override;
 
  private:
   FileSystem& files_;

@@ -186,6 +186,20 @@ int Win32Shell::RunAndWait(const String& command_line, int show_mode) {
   return static_cast<int>(code);
 }
 
+bool Win32Shell::ExitWindows(uint32_t flags) {
+  HANDLE token;
+  if (::OpenProcessToken(::GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) {
+    TOKEN_PRIVILEGES privileges{};
+    if (::LookupPrivilegeValueA(nullptr, "SeShutdownPrivilege", &privileges.Privileges[0].Luid)) {
+      privileges.PrivilegeCount = 1;
+      privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+      ::AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
+    }
+    ::CloseHandle(token);
+  }
+  return ::ExitWindowsEx(flags, 0);
+}
+
 // ---- clock ----
 
 LocalDateTime Win32Clock::Now() {

@@ -34,6 +34,7 @@ class Win32Shell : public Shell {
   int GetFileIconIndex(const String& path) override;
   void ShellExecuteOpen(const String& path, int show_command) override;
   int RunAndWait(const String& command_line, int show_mode) override;
+  bool ExitWindows(uint32_t flags) override;
 };
 
 class Win32Clock : public Clock {

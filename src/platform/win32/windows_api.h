@@ -17,3 +17,4 @@
 #undef GetTempPath
 #undef GetShortPathName
 #undef MessageBox
+#undef ExitWindows
