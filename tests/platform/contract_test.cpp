@@ -331,6 +331,22 @@ TEST_P(Contract, RegIniFileSectionsAreSubkeys) {
   EXPECT_EQ(ini.ReadString("Sect", "Ident", "def"), "def");
 }
 
+TEST_P(Contract, RegIniFileUnderLocalMachineTakesSectionsFromTheRoot) {
+  String base = backend_->scratch_key();
+  TRegIniFile ini(sv().registry, "Ignored\\Base");
+  ini.SetRootKey(RegRoot::LocalMachine);
+  ini.WriteString(base + "\\Uninstall\\My App", "DisplayName", "My App");
+  EXPECT_EQ(ini.ReadString(base + "\\uninstall\\my app", "displayname", "d"), "My App");
+  auto v = sv().registry.QueryValue(RegRoot::LocalMachine, base + "\\Uninstall\\My App", "DisplayName");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->type, REG_TYPE_SZ);
+  EXPECT_FALSE(sv().registry.KeyExists(RegRoot::LocalMachine, "Ignored\\Base\\" + base));
+  ini.EraseSection(base + "\\Uninstall\\My App");
+  EXPECT_FALSE(sv().registry.KeyExists(RegRoot::LocalMachine, base + "\\Uninstall\\My App"));
+  sv().registry.DeleteKey(RegRoot::LocalMachine, base);
+  sv().registry.DeleteKey(RegRoot::CurrentUser, "Ignored");
+}
+
 TEST_P(Contract, ShellFolderFromTheRegistryKey) {
   // Every machine here has the Shell Folders key; the folder it names ends in a backslash.
   String desktop = GetShellFolder(sv(), sfDesktop);
