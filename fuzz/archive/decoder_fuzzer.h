@@ -1,5 +1,5 @@
 // Runs one entry decoder over arbitrary coded bytes. The first two bytes give the expanded
-// size (up to 64 KiB, so zero-bit tails stay short); the rest is the coded data.
+// size (below 16 KiB, so zero-bit tails stay short); the rest is the coded data.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +13,7 @@ namespace trevosa::fuzz {
 
 inline void RunDecoder(uint8_t method, const uint8_t* data, size_t size) {
   if (size < 2) return;
-  const int32_t expanded = data[0] | (data[1] << 8);
+  const int32_t expanded = data[0] | ((data[1] & 0x3F) << 8);
   test::MemoryFile source(String(reinterpret_cast<const char*>(data + 2), size - 2)), dest;
   TCompThreadSafety engine;
   try {

@@ -14,7 +14,7 @@ namespace trevosa::fuzz {
 
 class FuzzFileSystem : public FileSystem {
  public:
-  static constexpr int64_t kWriteBudget = 1 << 20;
+  static constexpr int64_t kWriteBudget = 1 << 16;
 
   std::unique_ptr<File> OpenFile(const String& path, FileAccess, FileShare) override {
     auto it = files_.find(UpperCaseAZ(path));

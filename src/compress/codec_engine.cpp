@@ -1,6 +1,11 @@
 #include "compress/codec_engine.h"
 
+#include <cstring>
 #include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "compress/archive_format.h"
 #include "compress/decoders.h"
@@ -10,6 +15,31 @@ namespace trevosa {
 namespace {
 
 constexpr int32_t kNoLimit = 2147483647;
+
+// Sum of count bytes, eight at a time: two bytes per 16-bit lane and step, folded into the
+// total every 128 steps, before a lane could overflow.
+uint32_t SumBytes(const uint8_t* p, int32_t count) {
+  constexpr uint64_t kLow = 0x00FF00FF00FF00FFull;
+  uint32_t sum = 0;
+  int32_t i = 0;
+#if defined(__SSE2__)
+  __m128i acc = _mm_setzero_si128();
+  for (; i + 16 <= count; i += 16)
+    acc = _mm_add_epi64(acc, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), _mm_setzero_si128()));
+  sum += static_cast<uint32_t>(_mm_cvtsi128_si32(acc)) + static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(acc, 8)));
+#endif
+  while (i + 8 <= count) {
+    uint64_t lanes = 0;
+    for (int step = 0; step < 128 && i + 8 <= count; ++step, i += 8) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      lanes += (w & kLow) + ((w >> 8) & kLow);
+    }
+    sum += static_cast<uint32_t>((lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48));
+  }
+  for (; i < count; ++i) sum += p[i];
+  return sum;
+}
 
 // Gives the processor to other threads between blocks.
 void YieldProcessor() { std::this_thread::yield(); }
@@ -51,10 +81,10 @@ int32_t TCompThreadSafety::RunCodec(File& dest, File& source, bool scrambled, ui
   previous_byte = 0;
   run_count = 0;
   output_sum_ = 0;
+  output_total_ = 0;
   bytes_left_ = stored_size;
   read_block_size_ = kBlockSize;
   bytes_read_ = 0;
-  output_budget_ = kNoLimit;
   unscramble_ = scrambled && key != 0;
   for (int i = 0; i < 4; ++i) key_bytes_[i] = static_cast<uint8_t>(static_cast<uint32_t>(key) >> (8 * i));
   key_index_ = 0;
@@ -67,6 +97,7 @@ int32_t TCompThreadSafety::RunCodec(File& dest, File& source, bool scrambled, ui
     default: break;  // custom coding never reaches the engine; unknown methods decode nothing
   }
 
+  AccountOutput();
   int32_t checksum = static_cast<int32_t>(output_sum_);
   if (out_cursor_ > 0) WriteOut(out_buffer_.get(), out_cursor_);
   out_cursor_ = 0;
@@ -99,11 +130,19 @@ uint8_t TCompThreadSafety::RefillAndRead() {
   }
   YieldProcessor();
   end_of_input_ = false;
-  uint8_t b = in_buffer_[in_cursor_++];
-  return unscramble_ ? ApplyKey(b) : b;
+  if (unscramble_)
+    for (int32_t i = 0; i < count; ++i) in_buffer_[i] = ApplyKey(in_buffer_[i]);
+  return in_buffer_[in_cursor_++];
+}
+
+void TCompThreadSafety::AccountOutput() {
+  output_sum_ += SumBytes(out_buffer_.get(), out_cursor_);
+  output_total_ += out_cursor_;
+  if (output_total_ > kNoLimit) throw EUnableToCompress(kMsgUnableToCompress);
 }
 
 void TCompThreadSafety::FlushOutput() {
+  AccountOutput();
   YieldProcessor();
   WriteOut(out_buffer_.get(), out_cursor_);
   out_cursor_ = 0;

@@ -5,7 +5,9 @@
 // to the entry's stored size, unscrambles locked data, sums the output and reports progress.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -35,17 +37,13 @@ class TCompThreadSafety {
   // The next input byte (unscrambled); 0 with EndOfInput() set once the input is used up.
   uint8_t ReadByte() {
     if (in_cursor_ == in_end_) return RefillAndRead();
-    uint8_t b = in_buffer_[in_cursor_++];
-    return unscramble_ ? ApplyKey(b) : b;
+    return in_buffer_[in_cursor_++];
   }
   bool EndOfInput() const { return end_of_input_; }
 
   void WriteByte(uint8_t b) {
-    if (output_budget_ <= 0) throw EUnableToCompress(kMsgUnableToCompress);
-    --output_budget_;
     if (out_cursor_ == kBlockSize) FlushOutput();
     out_buffer_[out_cursor_++] = b;
-    output_sum_ += b;
   }
 
   // Combines b with the next key byte (least significant first, cycling every 4 bytes).
@@ -60,8 +58,12 @@ class TCompThreadSafety {
   int32_t run_count = 0;
 
  private:
+  friend class EngineIo;
+  // Reads the next block (unscrambling it as a whole) and gives its first byte.
   uint8_t RefillAndRead();
+  // Writes the full output buffer; counts and sums the bytes it held.
   void FlushOutput();
+  void AccountOutput();
   void WriteOut(const uint8_t* data, int32_t count);
 
   bool end_of_input_ = false;
@@ -78,8 +80,80 @@ class TCompThreadSafety {
   bool unscramble_ = false;
   uint8_t key_bytes_[4] = {0, 0, 0, 0};
   int16_t key_index_ = 0;
-  int32_t output_budget_ = 0;
+  int64_t output_total_ = 0;  // bytes produced for the entry; limited to 2^31 - 1
   TShowProgressEvent progress_;
+};
+
+// The engine's buffers seen from a decoder's hot loop. The cursors are plain pointers that a
+// decoder keeps in registers (copy the object into a local for the loop); they go back to the
+// engine only when a buffer runs out and when Store() is called. Order and content of the
+// reads and writes are exactly those of ReadByte and WriteByte.
+class EngineIo {
+ public:
+  explicit EngineIo(TCompThreadSafety& engine) : e_(&engine) { Load(); }
+
+  uint8_t ReadByte() {
+    if (in_ != in_end_) return *in_++;
+    return ReadSlow();
+  }
+  // Same as EndOfInput() of the engine; the flag only changes when a buffer is refilled.
+  bool EndOfInput() const { return e_->end_of_input_; }
+  void WriteByte(uint8_t b) {
+    if (out_ == out_end_) WriteSlow();
+    *out_++ = b;
+  }
+  // Bytes that can be taken from the input buffer without touching the stream.
+  size_t BufferedInput() const { return static_cast<size_t>(in_end_ - in_); }
+  const uint8_t* PeekInput() const { return in_; }
+  // Takes n <= BufferedInput() bytes at once.
+  const uint8_t* TakeInput(size_t n) {
+    const uint8_t* p = in_;
+    in_ += n;
+    return p;
+  }
+  // Bytes that fit into the output buffer before the engine writes it.
+  uint32_t OutputRoom() const { return static_cast<uint32_t>(out_end_ - out_); }
+  // Writes n bytes (what n calls of WriteByte would write).
+  void WriteBytes(const uint8_t* p, uint32_t n) {
+    while (n > 0) {
+      if (out_ == out_end_) WriteSlow();
+      uint32_t m = std::min(n, static_cast<uint32_t>(out_end_ - out_));
+      std::memcpy(out_, p, m);
+      out_ += m;
+      p += m;
+      n -= m;
+    }
+  }
+  // Hands the cursors back to the engine; call before the engine is used directly.
+  void Store() {
+    e_->in_cursor_ = static_cast<int32_t>(in_ - e_->in_buffer_.get());
+    e_->out_cursor_ = static_cast<int32_t>(out_ - e_->out_buffer_.get());
+  }
+
+ private:
+  void Load() {
+    in_ = e_->in_buffer_.get() + e_->in_cursor_;
+    in_end_ = e_->in_buffer_.get() + e_->in_end_;
+    out_ = e_->out_buffer_.get() + e_->out_cursor_;
+    out_end_ = e_->out_buffer_.get() + TCompThreadSafety::kBlockSize;
+  }
+  uint8_t ReadSlow() {
+    Store();
+    uint8_t b = e_->RefillAndRead();
+    Load();
+    return b;
+  }
+  void WriteSlow() {
+    Store();
+    e_->FlushOutput();
+    Load();
+  }
+
+  TCompThreadSafety* e_;
+  const uint8_t* in_;
+  const uint8_t* in_end_;
+  uint8_t* out_;
+  uint8_t* out_end_;
 };
 
 }  // namespace trevosa

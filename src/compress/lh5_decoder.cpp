@@ -3,6 +3,8 @@
 // symbols: bytes 0-255, match lengths 3-256) and the position code (14 classes). Codes of up
 // to 12 bits (literal/length) or 8 bits (the others) decode with one table look-up; longer
 // codes continue through a small tree hung below the table.
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -24,10 +26,16 @@ constexpr int kTreeNodes = 2 * kNC - 1;
 
 static_assert(kNC <= 1 << kCBits && kNT <= 1 << kTBits && kNP <= 1 << kPBits);
 
+constexpr uint32_t kMaxMatch = 256;
+// Output goes into a linear window behind 8192 bytes of history, so matches copy straight
+// from earlier output; when the window is full its last 8192 bytes move to the front.
+constexpr uint32_t kWindowSize = kDictSize + 65536;
+
 struct Lh5State {
-  uint8_t dict[kDictSize];
+  uint8_t window[kWindowSize + kMaxMatch + 8];  // a match may end 255 past the window, copies run 7 further
   uint8_t c_len[kNC];
   uint8_t pt_len[kNT];
+  // Literal/length table: code length << 10 | symbol for a leaf, kTreeEntry | node otherwise.
   uint16_t c_table[1 << kCTableBits];
   uint16_t pt_table[1 << kPTTableBits];
   // Tree nodes below the tables; a node number is >= the alphabet size of its code.
@@ -35,10 +43,28 @@ struct Lh5State {
   uint16_t right[kTreeNodes];
 };
 
+constexpr uint16_t kTreeEntry = 0x8000;
+
+inline uint64_t LoadBigEndian64(const uint8_t* p) {
+#if defined(__GNUC__)
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return v;
+#else
+  uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v = (v << 8) | p[i];
+  return v;
+#endif
+}
+
 [[noreturn]] void BadTable() { throw ELZHBadDecodeTable(kMsgBadDecodeTable); }
 
 // Builds a decoding table of 2^table_bits entries for the canonical code given by the lengths.
 // Only complete codes (and the empty code, which decodes everything as symbol 0) are accepted.
+// With with_lengths, a first-level entry holds length << 10 | symbol for a leaf and
+// kTreeEntry | node where a longer code continues below.
+template <bool with_lengths>
 void MakeTable(int nchar, const uint8_t* bitlen, int table_bits, uint16_t* table, Lh5State& st) {
   uint32_t count[kMaxCodeLength + 1] = {};
   for (int i = 0; i < nchar; ++i) {
@@ -72,16 +98,29 @@ void MakeTable(int nchar, const uint8_t* bitlen, int table_bits, uint16_t* table
     uint32_t k = start[len];
     uint32_t next = k + weight[len];
     if (len <= table_bits) {
-      for (uint32_t i = k; i < next; ++i) table[i] = static_cast<uint16_t>(ch);
+      const auto entry = static_cast<uint16_t>(with_lengths ? (len << 10) | ch : ch);
+      for (uint32_t i = k; i < next; ++i) table[i] = entry;
     } else {
-      uint16_t* slot = &table[k >> shift];
-      for (int steps = len - table_bits; steps > 0; --steps) {
+      // First step from the table, the others through the tree's nodes.
+      uint16_t* first = &table[k >> shift];
+      if (*first == 0) {
+        if (avail >= kTreeNodes) BadTable();
+        st.left[avail] = st.right[avail] = 0;
+        *first = static_cast<uint16_t>(with_lengths ? kTreeEntry | avail : avail);
+        ++avail;
+      } else if (with_lengths ? !(*first & kTreeEntry) : *first < nchar) {
+        BadTable();  // a leaf where a longer code continues: not a prefix code
+      }
+      uint32_t node = with_lengths ? *first & ~uint32_t{kTreeEntry} : *first;
+      uint16_t* slot = (k & mask) ? &st.right[node] : &st.left[node];
+      k <<= 1;
+      for (int steps = len - table_bits - 1; steps > 0; --steps) {
         if (*slot == 0) {
           if (avail >= kTreeNodes) BadTable();
           st.left[avail] = st.right[avail] = 0;
           *slot = static_cast<uint16_t>(avail++);
         } else if (*slot < nchar) {
-          BadTable();  // a leaf where a longer code continues: not a prefix code
+          BadTable();
         }
         slot = (k & mask) ? &st.right[*slot] : &st.left[*slot];
         k <<= 1;
@@ -92,63 +131,93 @@ void MakeTable(int nchar, const uint8_t* bitlen, int table_bits, uint16_t* table
   }
 }
 
-class Lh5Decoder {
- public:
-  Lh5Decoder(TCompThreadSafety& engine, Lh5State& st) : engine_(engine), st_(st) { Fill(0); }
+#if defined(__GNUC__)
+#define LH5_INLINE inline __attribute__((always_inline))
+#else
+#define LH5_INLINE inline
+#endif
 
-  void Run(int32_t expanded_size) {
-    std::memset(st_.dict, ' ', sizeof st_.dict);
-    uint32_t pos = 0;
-    int64_t produced = 0;
-    while (produced < expanded_size) {
-      uint32_t c = DecodeSymbol();
-      if (c < 256) {
-        st_.dict[pos] = static_cast<uint8_t>(c);
-        engine_.WriteByte(static_cast<uint8_t>(c));
-        pos = (pos + 1) & (kDictSize - 1);
-        ++produced;
-      } else {
-        uint32_t length = c - 253;
-        uint32_t from = pos - DecodePosition() - 1;
-        produced += length;
-        for (uint32_t k = 0; k < length; ++k) {
-          uint8_t b = st_.dict[(from + k) & (kDictSize - 1)];
-          st_.dict[pos] = b;
-          engine_.WriteByte(b);
-          pos = (pos + 1) & (kDictSize - 1);
-        }
-      }
-    }
+// The decoder's registers: bit buffer, buffer cursors and block counter. The hot loop works on
+// a local copy whose address never escapes, so the compiler keeps it in registers; the rare
+// block headers are read on a second copy.
+class Lh5Bits {
+ public:
+  Lh5Bits(TCompThreadSafety& engine, Lh5State& st) : io_(engine), st_(&st) { Fill(0); }
+
+  uint16_t block_left() const { return block_left_; }
+  void Store() { io_.Store(); }
+
+  // Block header: symbol count and the three code-length sets.
+  void StartBlock() {
+    block_left_ = static_cast<uint16_t>(GetBits(16));
+    ReadPtLengths(kNT, kTBits, 3);
+    ReadCLengths();
+    ReadPtLengths(kNP, kPBits, -1);
   }
 
- private:
-  // The top 16 bits of bits_ are the bit buffer of the method; below them lie up to 7 bits
-  // already read from the next byte. Bytes are read only as the method would read them.
-  uint32_t Peek16() const { return bits_ >> 16; }
+  LH5_INLINE uint32_t DecodeSymbol() {
+    --block_left_;
+    uint32_t e = st_->c_table[Peek16() >> (16 - kCTableBits)];
+    if (e & kTreeEntry) {
+      uint32_t c = WalkTree(e & ~uint32_t{kTreeEntry}, kNC, 15 - kCTableBits);
+      Fill(st_->c_len[c]);
+      return c;
+    }
+    Fill(static_cast<int>(e >> 10));
+    return e & 0x3FF;
+  }
 
-  void Fill(int n) {  // n from 0 to 16
+  // Distance minus one: class 0 is 0, class j is 2^(j-1) plus j-1 further bits.
+  LH5_INLINE uint32_t DecodePosition() {
+    uint32_t j = st_->pt_table[Peek16() >> (16 - kPTTableBits)];
+    if (j >= kNP) j = WalkTree(j, kNP, 15 - kPTTableBits);
+    Fill(st_->pt_len[j]);
+    if (j == 0) return 0;
+    return (1u << (j - 1)) + GetBits(static_cast<int>(j - 1));
+  }
+
+  void WriteBytes(const uint8_t* p, uint32_t n) { io_.WriteBytes(p, n); }
+  uint32_t OutputRoom() const { return io_.OutputRoom(); }
+
+ private:
+  // The top 16 bits of bits_ are the bit buffer of the method; below them lie bits already
+  // read from the following bytes. Within a block of the engine's input the reader takes
+  // several bytes at once; across a block boundary it reads byte by byte, exactly when the
+  // bit buffer needs the next byte, so the stream is read when the method would read it.
+  uint32_t Peek16() const { return static_cast<uint32_t>(bits_ >> 48); }
+
+  LH5_INLINE void Fill(int n) {  // n from 0 to 16
     bits_ <<= n;
     avail_ -= n;
+    if (avail_ >= 16) return;
+    if (io_.BufferedInput() >= 8) {
+      // Eight bytes at once; those that fit whole are taken. The bits of the next byte that
+      // come along are its true bits, so OR-ing that byte in again later changes nothing.
+      bits_ |= LoadBigEndian64(io_.PeekInput()) >> avail_;
+      io_.TakeInput(static_cast<size_t>((63 - avail_) >> 3));
+      avail_ |= 56;
+      return;
+    }
     while (avail_ < 16) {
-      uint8_t b = engine_.EndOfInput() ? 0 : engine_.ReadByte();
-      bits_ |= static_cast<uint32_t>(b) << (24 - avail_);
+      uint8_t b = io_.EndOfInput() ? 0 : io_.ReadByte();
+      bits_ |= static_cast<uint64_t>(b) << (56 - avail_);
       avail_ += 8;
     }
   }
 
-  uint32_t GetBits(int n) {  // n from 0 to 16
+  LH5_INLINE uint32_t GetBits(int n) {  // n from 0 to 16
     if (n == 0) return 0;
-    uint32_t v = bits_ >> (32 - n);
+    uint32_t v = static_cast<uint32_t>(bits_ >> (64 - n));
     Fill(n);
     return v;
   }
 
   // Walks the tree below a table entry, testing the bit buffer from bit `first_bit` down.
-  uint32_t WalkTree(uint32_t node, uint32_t nchar, int first_bit) const {
-    uint32_t mask = 1u << (16 + first_bit);
+  LH5_INLINE uint32_t WalkTree(uint32_t node, uint32_t nchar, int first_bit) const {
+    uint64_t mask = uint64_t{1} << (48 + first_bit);
     while (node >= nchar) {
-      if (mask < (1u << 16)) BadTable();
-      node = (bits_ & mask) ? st_.right[node] : st_.left[node];
+      if (mask < (uint64_t{1} << 48)) BadTable();
+      node = (bits_ & mask) ? st_->right[node] : st_->left[node];
       mask >>= 1;
     }
     return node;
@@ -160,32 +229,32 @@ class Lh5Decoder {
     if (n == 0) {
       uint32_t c = GetBits(nbit);
       if (c >= static_cast<uint32_t>(nn)) BadTable();
-      std::memset(st_.pt_len, 0, sizeof st_.pt_len);
-      for (uint16_t& e : st_.pt_table) e = static_cast<uint16_t>(c);
+      std::memset(st_->pt_len, 0, sizeof st_->pt_len);
+      for (uint16_t& e : st_->pt_table) e = static_cast<uint16_t>(c);
       return;
     }
     if (n > nn) BadTable();
     int i = 0;
     while (i < n) {
-      int c = static_cast<int>(bits_ >> 29);
+      int c = static_cast<int>(bits_ >> 61);
       if (c == 7) {  // 7 is followed by a run of 1 bits, each adding one
-        uint32_t mask = 1u << 28;
-        while (mask >= (1u << 16) && (bits_ & mask)) {
+        uint64_t mask = uint64_t{1} << 60;
+        while (mask >= (uint64_t{1} << 48) && (bits_ & mask)) {
           mask >>= 1;
           ++c;
         }
         if (c > kMaxCodeLength) BadTable();
       }
       Fill(c < 7 ? 3 : c - 3);
-      st_.pt_len[i++] = static_cast<uint8_t>(c);
+      st_->pt_len[i++] = static_cast<uint8_t>(c);
       if (i == zero_run_index) {
         int run = static_cast<int>(GetBits(2));
         if (i + run > nn) BadTable();
-        while (run-- > 0) st_.pt_len[i++] = 0;
+        while (run-- > 0) st_->pt_len[i++] = 0;
       }
     }
-    while (i < nn) st_.pt_len[i++] = 0;
-    MakeTable(nn, st_.pt_len, kPTTableBits, st_.pt_table, st_);
+    while (i < nn) st_->pt_len[i++] = 0;
+    MakeTable<false>(nn, st_->pt_len, kPTTableBits, st_->pt_table, *st_);
   }
 
   void ReadCLengths() {
@@ -193,66 +262,93 @@ class Lh5Decoder {
     if (n == 0) {
       uint32_t c = GetBits(kCBits);
       if (c >= kNC) BadTable();
-      std::memset(st_.c_len, 0, sizeof st_.c_len);
-      for (uint16_t& e : st_.c_table) e = static_cast<uint16_t>(c);
+      std::memset(st_->c_len, 0, sizeof st_->c_len);
+      for (uint16_t& e : st_->c_table) e = static_cast<uint16_t>(c);  // length 0: no bits
       return;
     }
     if (n > kNC) BadTable();
     int i = 0;
     while (i < n) {
-      uint32_t c = st_.pt_table[Peek16() >> 8];
+      uint32_t c = st_->pt_table[Peek16() >> 8];
       if (c >= kNT) c = WalkTree(c, kNT, 7);
-      Fill(st_.pt_len[c]);
+      Fill(st_->pt_len[c]);
       if (c <= 2) {
         int run = c == 0 ? 1 : c == 1 ? static_cast<int>(GetBits(4)) + 3 : static_cast<int>(GetBits(kCBits)) + 20;
         if (i + run > kNC) BadTable();
-        std::memset(st_.c_len + i, 0, static_cast<size_t>(run));
+        std::memset(st_->c_len + i, 0, static_cast<size_t>(run));
         i += run;
       } else {
-        st_.c_len[i++] = static_cast<uint8_t>(c - 2);
+        st_->c_len[i++] = static_cast<uint8_t>(c - 2);
       }
     }
-    std::memset(st_.c_len + i, 0, static_cast<size_t>(kNC - i));
-    MakeTable(kNC, st_.c_len, kCTableBits, st_.c_table, st_);
+    std::memset(st_->c_len + i, 0, static_cast<size_t>(kNC - i));
+    MakeTable<true>(kNC, st_->c_len, kCTableBits, st_->c_table, *st_);
   }
 
-  uint32_t DecodeSymbol() {
-    if (block_left_ == 0) {
-      block_left_ = static_cast<uint16_t>(GetBits(16));
-      ReadPtLengths(kNT, kTBits, 3);
-      ReadCLengths();
-      ReadPtLengths(kNP, kPBits, -1);
-    }
-    --block_left_;
-    uint32_t c = st_.c_table[Peek16() >> (16 - kCTableBits)];
-    if (c >= kNC) c = WalkTree(c, kNC, 15 - kCTableBits);
-    Fill(st_.c_len[c]);
-    return c;
-  }
-
-  // Distance minus one: class 0 is 0, class j is 2^(j-1) plus j-1 further bits.
-  uint32_t DecodePosition() {
-    uint32_t j = st_.pt_table[Peek16() >> (16 - kPTTableBits)];
-    if (j >= kNP) j = WalkTree(j, kNP, 15 - kPTTableBits);
-    Fill(st_.pt_len[j]);
-    if (j == 0) return 0;
-    return (1u << (j - 1)) + GetBits(static_cast<int>(j - 1));
-  }
-
-  TCompThreadSafety& engine_;
-  Lh5State& st_;
-  uint32_t bits_ = 0;
-  int avail_ = 0;
+  EngineIo io_;
+  Lh5State* st_;
+  uint64_t bits_ = 0;
+  int avail_ = 0;  // valid bits in bits_, from the top
   uint16_t block_left_ = 0;
 };
+
+void Decode(TCompThreadSafety& engine, Lh5State& st, int32_t expanded_size) {
+  uint8_t* const w = st.window;
+  std::memset(w, ' ', kDictSize);  // the dictionary starts as spaces
+  Lh5Bits h(engine, st);
+  uint32_t p = kDictSize;       // next output position in the window
+  uint32_t handed = kDictSize;  // output before this has gone to the engine
+  int64_t remaining = expanded_size;
+  while (remaining > 0) {
+    const uint32_t start = p;
+    const uint32_t stop = p + static_cast<uint32_t>(std::min<int64_t>(remaining, kWindowSize - p));
+    // Output is handed over as soon as the engine would write its buffer, so stream reads and
+    // writes keep the order of a byte-by-byte hand-over.
+    uint32_t hand_at = handed + h.OutputRoom();
+    while (p < stop) {
+      if (h.block_left() == 0) {
+        Lh5Bits header = h;
+        header.StartBlock();
+        h = header;
+      }
+      uint32_t c = h.DecodeSymbol();
+      if (c < 256) {
+        w[p++] = static_cast<uint8_t>(c);
+      } else {
+        // A match is copied whole, forward: one that overlaps itself repeats what it wrote.
+        uint32_t length = c - 253;
+        uint32_t distance = h.DecodePosition() + 1;
+        const uint8_t* from = w + p - distance;
+        uint8_t* to = w + p;
+        if (distance >= 8) {  // eight bytes at a time; the bytes past the end are rewritten later
+          for (uint32_t k = 0; k < length; k += 8) std::memcpy(to + k, from + k, 8);
+        } else {
+          for (uint32_t k = 0; k < length; ++k) to[k] = from[k];
+        }
+        p += length;
+      }
+      if (p >= hand_at) {
+        h.WriteBytes(w + handed, p - handed);
+        handed = p;
+        hand_at = handed + h.OutputRoom();
+      }
+    }
+    remaining -= p - start;
+    h.WriteBytes(w + handed, p - handed);
+    if (remaining > 0) {  // the window is full: keep the last 8192 bytes as history
+      std::memmove(w, w + p - kDictSize, kDictSize);
+      p = handed = kDictSize;
+    }
+  }
+  h.Store();
+}
 
 }  // namespace
 
 void DecodeLH5(TCompThreadSafety& engine, int32_t expanded_size) {
   if (expanded_size <= 0) return;
-  auto st = std::make_unique<Lh5State>();
-  Lh5Decoder decoder(engine, *st);
-  decoder.Run(expanded_size);
+  std::unique_ptr<Lh5State> st(new Lh5State);  // every part is set before it is read
+  Decode(engine, *st, expanded_size);
 }
 
 }  // namespace trevosa

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Times `trevosa expand` against `lhasa -t` on the same -lh5- coded data, as whole processes.
+#
+#   bench/archive_bench.sh [RUNS]      RUNS per command (default 7)
+#
+# 1. Builds trevosa in Release (-O2, no sanitizers) in build-bench/.
+# 2. Gathers a corpus of about 80 MB from this machine: text (headers, documentation, scripts)
+#    and binaries (programs, shared libraries); already-compressed files are left out.
+# 3. Packs it with jlha as -lh5- (corpus.lzh), and carries the same coded streams into an
+#    archive of our format (corpus.qva) with bench/lzh_to_archive.
+# 4. hyperfine: `lhasa -t corpus.lzh` (decode and CRC test, writes nothing) against
+#    `trevosa expand corpus.qva OUT` (decode, checksum test, writes every file).
+# 5. Prints the median times, their ratio, and the peak memory of each (/usr/bin/time -v).
+# Needs: cmake, ninja, g++, jlha (jlha-utils), lhasa, hyperfine, python3, GNU time.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build-bench
+work=$build/bench-data
+runs=${1:-7}
+target_mb=${BENCH_CORPUS_MB:-80}
+
+for tool in cmake ninja jlha lhasa hyperfine python3 /usr/bin/time; do
+  command -v "$tool" > /dev/null || { echo "archive_bench: $tool is missing" >&2; exit 1; }
+done
+
+echo "== build (Release, -O2)"
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" > /dev/null
+fi
+ninja -C "$build" -j2 trevosa trevosa_author > /dev/null
+trevosa=$build/src/tools/trevosa
+c++ -std=c++20 -O2 -I"$root/src" "$root/bench/lzh_to_archive.cpp" \
+  "$build/src/author/libtrevosa_author.a" "$build/src/compress/libtrevosa_compress.a" \
+  "$build/src/platform/libtrevosa_platform.a" "$build/src/base/libtrevosa_base.a" -o "$build/lzh_to_archive"
+
+mkdir -p "$work"
+if [ ! -f "$work/corpus.lzh" ]; then
+  echo "== corpus (${target_mb} MB)"
+  rm -rf "$work/corpus"
+  mkdir -p "$work/corpus"
+  half=$(( target_mb * 1024 * 1024 / 2 ))
+  skip='\.(gz|xz|bz2|zst|lz4|zip|jar|png|jpg|jpeg|gif|svgz|woff2?)$'
+  copy() {  # copy PREFIX LIMIT DIRS... : sorted files of 1 KB to 8 MB until LIMIT bytes
+    local prefix=$1 limit=$2 total=0 n=0 size
+    shift 2
+    while IFS= read -r f; do
+      size=$(stat -c %s "$f")
+      [ $((total + size)) -gt "$limit" ] && continue
+      n=$((n + 1))
+      cp "$f" "$work/corpus/$(printf '%s%05d' "$prefix" "$n")"
+      total=$((total + size))
+      [ "$total" -ge $((limit - 4096)) ] && break
+    done < <(find "$@" -type f -size +1k -size -8M 2>/dev/null | grep -v -E "$skip" | LC_ALL=C sort)
+    echo "   $prefix: $n files, $total bytes"
+  }
+  copy t "$half" /usr/include /usr/share/doc /usr/lib/python3 /usr/share/perl5 /usr/share/perl
+  copy b "$half" /usr/bin /usr/lib/x86_64-linux-gnu /usr/lib/gcc /usr/libexec
+  echo "== jlha (-lh5-)"
+  (cd "$work/corpus" && jlha cqo5 ../corpus.lzh * > /dev/null)
+fi
+"$build/lzh_to_archive" "$work/corpus.lzh" "$work/corpus" "$work/corpus.qva"
+ls -l "$work/corpus.lzh" "$work/corpus.qva" | awk '{print "   " $5, $9}'
+lhasa -t "$work/corpus.lzh" > /dev/null
+
+echo "== check: trevosa expand gives the corpus byte for byte"
+rm -rf "$work/out"
+"$trevosa" expand "$work/corpus.qva" "$work/out" > /dev/null
+diff -r -q "$work/corpus" "$work/out"
+
+echo "== timing ($runs runs each)"
+hyperfine --warmup 1 --runs "$runs" --export-json "$work/timing.json" --prepare "rm -rf $work/out" \
+  -n "lhasa -t" "lhasa -t $work/corpus.lzh" \
+  -n "trevosa expand" "$trevosa expand $work/corpus.qva $work/out"
+
+peak_kb() {
+  rm -rf "$work/out"
+  /usr/bin/time -v "$@" 2>&1 > /dev/null | awk -F: '/Maximum resident set size/ {gsub(/ /, "", $2); print $2}'
+}
+lhasa_kb=$(peak_kb lhasa -t "$work/corpus.lzh")
+trevosa_kb=$(peak_kb "$trevosa" expand "$work/corpus.qva" "$work/out")
+
+python3 - "$work/timing.json" "$lhasa_kb" "$trevosa_kb" "$(stat -c %s "$work/corpus.qva")" <<'PY'
+import json, statistics, sys
+results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+lhasa = statistics.median(results["lhasa -t"]["times"])
+ours = statistics.median(results["trevosa expand"]["times"])
+print("== result")
+print(f"   median lhasa -t        {lhasa:8.3f} s   peak {int(sys.argv[2]) / 1024:6.1f} MiB")
+print(f"   median trevosa expand  {ours:8.3f} s   peak {int(sys.argv[3]) / 1024:6.1f} MiB")
+print(f"   ratio (lhasa / trevosa) {lhasa / ours:.2f}x")
+PY
