@@ -59,9 +59,11 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   if (height < 0) height = 0;
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
   bool resized = width != width_ || height != height_;
+  bool moved = left != left_ || top != top_;
   left_ = left, top_ = top, width_ = width, height_ = height;
   if (resized) Realign();
   Changed();
+  BoundsChanged(moved, resized);
   if (align_ != TAlign::alNone) ParentRealign();
 }
 

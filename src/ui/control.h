@@ -86,6 +86,8 @@ class TControl {
  protected:
   // Recomputes the size of a control that sizes itself to its content.
   virtual void AdjustSize() {}
+  // Runs after SetBounds changed the position (moved) or the size (resized).
+  virtual void BoundsChanged(bool /*moved*/, bool /*resized*/) {}
   // Tells the view that this control's state changed.
   void Changed();
 

@@ -68,8 +68,8 @@ void TGradPan::SetBitmap(const TBitmap& bitmap) {
   if (effect_ == bdStretchImage || effect_ == bdTileImage) Changed();
 }
 
-void TGradPan::Moved() {
-  if (OnPanelMove) OnPanelMove();
+void TGradPan::BoundsChanged(bool moved, bool) {
+  if (moved && OnPanelMove) OnPanelMove();
 }
 
 int TGradPan::HitTest(int x, int y) const {

@@ -63,15 +63,18 @@ class TGradPan : public TPanel {
   void SetMarge(int v) { marge_ = v; }
   void SetMoveable(bool v) { moveable_ = v; }
 
-  // Fired with the panel moved (WM_MOVE).
+  // Fired whenever the panel's position changes (WM_MOVE), by the program or by a user's
+  // drag that the view reports through SetBounds.
   TNotifyEvent OnPanelMove;
-  void Moved();
 
   // The answer to WM_NCHITTEST for a point in client coordinates: HTNOWHERE unless Moveable.
   int HitTest(int x, int y) const;
 
   void Paint(Canvas& canvas) const;
   void Describe(PropertyList& out) const override;
+
+ protected:
+  void BoundsChanged(bool moved, bool resized) override;
 
  private:
   void PaintBackground(Canvas& canvas) const;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "ui/form.h"
 #include "ui/grad_pan.h"
 #include "ui/raster_canvas.h"
 
@@ -305,12 +308,49 @@ TEST(GradPan, HitTestRows) {
   for (const auto& c : cases) EXPECT_EQ(panel.HitTest(c.x, c.y), c.answer) << c.x << "," << c.y;
 }
 
-TEST(GradPan, PanelMoveFires) {
+TEST(GradPan, PanelMoveFiresOnPositionChangesOnly) {
   TGradPan panel("p");
   int moves = 0;
   panel.OnPanelMove = [&] { ++moves; };
-  panel.Moved();
-  EXPECT_EQ(moves, 1);
+  panel.SetBounds(10, 20, 30, 40);
+  panel.SetWidth(50);
+  panel.SetLeft(10);
+  panel.SetTop(21);
+  EXPECT_EQ(moves, 2);
+}
+
+// Counts the view's change notices: every property write asks for a repaint.
+struct CountingView : ControlView {
+  int changes = 0;
+  void ProcessMessages() override {}
+  void Repaint(TForm&) override {}
+  void ControlChanged(TControl&) override { ++changes; }
+};
+
+TEST(GradPan, PropertyWritesRepaint) {
+  TForm form("F");
+  CountingView view;
+  form.SetView(&view);
+  auto& panel = form.Add<TGradPan>("p");
+  const std::vector<std::function<void()>> writes = {
+      [&] { panel.SetBackGroundEffect(bdUp); }, [&] { panel.SetColorStart(1); },
+      [&] { panel.SetColorEnd(2); },            [&] { panel.SetColorShadow(3); },
+      [&] { panel.SetTextEffect(teRaised); },   [&] { panel.SetTextRotation(TrDown); },
+      [&] { panel.SetVertAlign(vlTop); },       [&] { panel.SetCtl3D(true); }};
+  for (size_t i = 0; i < writes.size(); ++i) {
+    view.changes = 0;
+    writes[i]();
+    EXPECT_EQ(view.changes, 1) << i;
+  }
+  // A new picture repaints only when a picture effect shows it.
+  view.changes = 0;
+  panel.SetBitmap(TBitmap(3, 3));
+  EXPECT_EQ(view.changes, 0);
+  panel.SetBackGroundEffect(bdTileImage);
+  view.changes = 0;
+  panel.SetBitmap(TBitmap(4, 4));
+  EXPECT_EQ(view.changes, 1);
+  EXPECT_EQ(panel.Bitmap().Width(), 4);
 }
 
 }  // namespace
