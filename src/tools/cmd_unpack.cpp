@@ -1,42 +1,18 @@
 // trevosa unpack SETDIR DIR [--base disk] [--key K]
 // Expands a segment set into a host folder the way the setup program's bootstrap places its
 // files: each file goes to its archive's template directory, drive letter dropped, under DIR.
+// Never asks: a missing or wrong segment prints the box's text and ends the run.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
-#include "author/segment_drive_map.h"
-#include "platform/dialogs.h"
+#include "author/segment_unpack.h"
 #include "platform/host_files.h"
-#include "segment/seg_comp_ez.h"
 #include "tools/command.h"
 
 namespace trevosa::tool {
 namespace {
-
-// The set is read from drive S:, files are written below O:, work files go to W:.
-constexpr char kSetDrive = 'S', kOutDrive = 'O', kWorkDrive = 'W';
-
-// Never asks: a box prints its text and answers Cancel, so the run stops there.
-class NoPromptDialogs : public Dialogs {
- public:
-  MsgResult MessageBox(const String& text, const String&, MsgButtons) override {
-    String shown;
-    for (char c : text)
-      if (c != '\r') shown += c;
-    std::fprintf(stderr, "%s\n", shown.c_str());
-    return MsgResult::Cancel;
-  }
-  std::optional<String> InputBox(const String&, const String&, const String&) override { return std::nullopt; }
-};
-
-// c:\myapp\readme.txt -> O:\myapp\readme.txt
-void PlaceUnderOutput(String& path) {
-  if (path.size() >= 2 && path[1] == ':') path.erase(0, 2);
-  if (path.empty() || path[0] != '\\') path.insert(0, "\\");
-  path.insert(0, String(1, kOutDrive) + ":");
-}
 
 struct Options {
   std::string set_dir, out_dir, base = "disk";
@@ -102,36 +78,23 @@ int RunUnpack(const std::vector<std::string>& args) {
   WorkFolder work;
 
   auto host = OpenHostFileSystem();
-  author::DriveMapFileSystem files(*host);
-  files.Map(kOutDrive, options->out_dir);
-  files.Map(kSetDrive, options->set_dir);
-  files.Map(kWorkDrive, work.str());
-
-  NoPromptDialogs dialogs;
-  TSegCompEZ seg(files, dialogs);
-  seg.SegPopUp = false;
-  seg.SetSegBaseName(options->base);
-  seg.SetSegDir(String(1, kSetDrive) + ":\\");
-  seg.SetSegTmpDir(String(1, kWorkDrive) + ":\\");
-  seg.Key = options->key;
-  int segments = 0;
-  seg.OnSegBefore = [&](TSegMode, const String&, uint16_t number) { segments = number; };
-  seg.OnCheckFile = [](String& path, TCProcessMode) { PlaceUnderOutput(path); };
-  try {
-    seg.Expand();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
+  author::UnpackReport report =
+      author::UnpackSegmentSet(*host, {options->set_dir, options->out_dir, work.str(), options->base, options->key});
+  for (const String& error : report.errors) {
+    String shown;  // the boxes end their first line with LF CR
+    for (char c : error)
+      if (c != '\r') shown += c;
+    std::fprintf(stderr, "%s\n", shown.c_str());
   }
+  if (!report.ok) return 1;
 
   int written = 0;
-  for (int i = 0; i < seg.ArcList.Count(); ++i) {
-    const TSegArc& arc = seg.ArcList[i];
-    written += arc.FileList.Count();
-    std::printf("archive %d  %-30s %d file(s)\n", arc.Sequence, arc.Template.c_str(), arc.FileList.Count());
+  for (size_t i = 0; i < report.archives.size(); ++i) {
+    written += report.archives[i].files;
+    std::printf("archive %zu  %-30s %d file(s)\n", i, report.archives[i].template_text.c_str(), report.archives[i].files);
   }
-  std::printf("%d file(s) from %d archive(s) in %d segment(s) written to %s\n", written, seg.ArcList.Count(),
-              segments, options->out_dir.c_str());
+  std::printf("%d file(s) from %zu archive(s) in %d segment(s) written to %s\n", written, report.archives.size(),
+              report.segments, options->out_dir.c_str());
   return 0;
 }
 
