@@ -38,9 +38,9 @@ class TDisplayScreen : public TForm, public InstallDirHolder {
   TDisplayScreen(Services& services, const StartInfo& start);
   ~TDisplayScreen() override;
 
-  void SetExpanderRun(ExpanderRun* run) { expander_run_ = run; }
-  void SetInstallRun(InstallRun* run) { install_run_ = run; }
-  void SetUninstallPreparation(UninstallPreparation* p) { uninstall_preparation_ = p; }
+  void SetExpanderRunner(ExpanderRunner* run) { expander_run_ = run; }
+  void SetInstallRunner(InstallRunner* run) { install_run_ = run; }
+  void SetUninstallPreparer(UninstallPreparer* p) { uninstall_preparation_ = p; }
 
   TRunState& RunState() { return state_; }
   Services& services() { return services_; }
@@ -130,9 +130,9 @@ class TDisplayScreen : public TForm, public InstallDirHolder {
   Services& services_;
   StartInfo start_;
   TRunState state_;
-  ExpanderRun* expander_run_ = nullptr;
-  InstallRun* install_run_ = nullptr;
-  UninstallPreparation* uninstall_preparation_ = nullptr;
+  ExpanderRunner* expander_run_ = nullptr;
+  InstallRunner* install_run_ = nullptr;
+  UninstallPreparer* uninstall_preparation_ = nullptr;
   bool form_show_attached_ = true;
   int first_page_ = 0;
   bool no_license_ = true;

@@ -8,23 +8,23 @@ class TDisplayScreen;
 
 // Shown modally once the backdrop has been painted: expands the payload into WorkDir and
 // calls LoadSetupConfig(WorkDir); sets ExpandFailed in the run state when it fails.
-class ExpanderRun {
+class ExpanderRunner {
  public:
-  virtual ~ExpanderRun() = default;
+  virtual ~ExpanderRunner() = default;
   virtual void ShowModal(TDisplayScreen& screen) = 0;
 };
 
 // Started when the wizard enters the "install" page; switches to the Finished page when done.
-class InstallRun {
+class InstallRunner {
  public:
-  virtual ~InstallRun() = default;
+  virtual ~InstallRunner() = default;
   virtual void Run(TDisplayScreen& screen) = 0;
 };
 
 // Run when the window is shown in uninstall mode; shows the "Uninstaller" page.
-class UninstallPreparation {
+class UninstallPreparer {
  public:
-  virtual ~UninstallPreparation() = default;
+  virtual ~UninstallPreparer() = default;
   virtual void Prepare(TDisplayScreen& screen) = 0;
 };
 

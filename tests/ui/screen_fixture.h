@@ -14,7 +14,7 @@
 
 namespace trevosa::ui::test {
 
-struct FakeExpander : ExpanderRun {
+struct FakeExpander : ExpanderRunner {
   std::map<String, String> payload;  // file name in WorkDir -> bytes
   bool fail = false;
   int shown = 0;
@@ -33,7 +33,7 @@ struct FakeExpander : ExpanderRun {
 };
 
 // Stands in for the install run: records the call and moves on to the Finished page.
-struct FakeInstall : InstallRun {
+struct FakeInstall : InstallRunner {
   int runs = 0;
   void Run(TDisplayScreen& screen) override {
     ++runs;
@@ -47,8 +47,8 @@ class ScreenFixture {
     screen_ = std::make_unique<TDisplayScreen>(machine_.services(), StartInfo{{}, false, "C:\\"});
     view_ = std::make_unique<headless::HeadlessView>(*screen_);
     driver_ = std::make_unique<headless::ScriptDriver>(*screen_, &machine_.machine().dialogs());
-    screen_->SetExpanderRun(&expander);
-    screen_->SetInstallRun(&install);
+    screen_->SetExpanderRunner(&expander);
+    screen_->SetInstallRunner(&install);
   }
 
   // Lines of install.cfg (CR LF added), the licence, and other payload files.

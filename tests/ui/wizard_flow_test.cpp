@@ -124,7 +124,7 @@ TEST(Wizard, TimerRunsOnceAndLoadsTheLicence) {
 }
 
 TEST(Wizard, InstallPageSizesAndPlacesTheWizard) {
-  struct Probe : InstallRun {
+  struct Probe : InstallRunner {
     String seen;
     void Run(TDisplayScreen& s) override {
       seen = std::to_string(s.Wizard->Left()) + "," + std::to_string(s.Wizard->Top()) + "," +
@@ -134,7 +134,7 @@ TEST(Wizard, InstallPageSizesAndPlacesTheWizard) {
     }
   } probe;
   ScreenFixture f;
-  f.screen().SetInstallRun(&probe);
+  f.screen().SetInstallRunner(&probe);
   f.Config("[Setup Screen]\r\nText Line 1=Tool Suite\r\nLaunch Application=<InstallDir>\\bin\\tool.exe\r\n");
   f.Start();
   f.driver().Run("click Next1\nclick Next1\nclick Next1\n");
