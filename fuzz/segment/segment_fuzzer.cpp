@@ -1,6 +1,6 @@
 // Builds a segment set from the input and expands it in memory.
-// Input: n (1 byte, up to 7 cuts), n payload lengths (2 bytes each, little-endian, below 4096),
-// then the logical stream itself.
+// Input: a flags byte (bits 0-2: number of cuts n; bit 3: skip every second archive), n payload
+// lengths (2 bytes each, little-endian, below 4096), then the logical stream itself.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace trevosa;
   if (size < 1) return 0;
   size_t cuts = data[0] & 7, pos = 1;
+  bool skip_odd = (data[0] & 8) != 0;
   std::vector<size_t> payloads;
   for (size_t i = 0; i < cuts && pos + 2 <= size; ++i, pos += 2)
     payloads.push_back((data[pos] | (data[pos + 1] << 8)) & 0xFFF);
@@ -46,6 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   seg.SetSegDir("C:\\SET");
   seg.SetSegTmpDir("C:\\TMP");
   seg.CheckSpaceBeforeExpand = true;
+  if (skip_odd)
+    seg.OnSegBeforeExpand = [](TSegArcList& arcs) {
+      for (int i = arcs.Count() - 1; i >= 0; --i)
+        if (i % 2) arcs.Delete(i);
+    };
   try {
     seg.Expand();
   } catch (const Exception&) {
