@@ -180,6 +180,13 @@ TEST_F(SegFileErrors, ListFileThatCannotBeRead) {
   EXPECT_FALSE(rig.files.FileExists(kTmpDir + "\\files.lst"));
 }
 
+TEST_F(SegFileErrors, FullDiskWhileCopyingAnArchiveOut) {
+  rig.files.max_file_size = 200;  // the list archives fit, the first data archive does not
+  EXPECT_EQ(ErrorOf(rig), "Unable to write to c:\\windows\\temp\\seg\\disk.$A$");
+  EXPECT_FALSE(rig.files.FileExists(kTmpDir + "\\disk.$A$"));
+  EXPECT_EQ(rig.seg.ArcList.Count(), 3);
+}
+
 TEST_F(SegFileErrors, UserHandlersAreBackAfterAnErrorInAScanRecord) {
   bool checked = false;
   rig.seg.OnCheckFile = [&](String&, TCProcessMode) { checked = true; };
