@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ui/form.h"
+#include "ui/text_metric.h"
 
 namespace trevosa::ui {
 
@@ -113,6 +114,16 @@ void TControl::Realign() {
     }
   }
   aligning_ = false;
+}
+
+void TControl::RefreshSizes() {
+  AdjustSize();
+  for (auto& child : children_) child->RefreshSizes();
+}
+
+const TextMeasurer& TControl::Measurer() {
+  if (TForm* form = Form()) return form->Measurer();
+  return DefaultTextMeasurer();
 }
 
 void TControl::SetCaption(const String& caption) {

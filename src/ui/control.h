@@ -17,6 +17,7 @@
 namespace trevosa::ui {
 
 class TForm;
+class TextMeasurer;
 
 using TNotifyEvent = std::function<void()>;
 
@@ -79,6 +80,10 @@ class TControl {
   virtual TRect ClientRect() const { return {0, 0, width_, height_}; }
   // Lays out the aligned children again.
   void Realign();
+  // Lets this control and every descendant size itself to its content again.
+  void RefreshSizes();
+  // How this control measures text: its form's measurer, or the fixed metric.
+  const TextMeasurer& Measurer();
 
   // Properties beyond the common ones, for dumps.
   virtual void Describe(PropertyList& out) const;

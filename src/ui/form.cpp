@@ -6,6 +6,11 @@ TForm::TForm(String name) : TControl("TForm", std::move(name)) {}
 
 TForm::~TForm() = default;
 
+void TForm::SetTextMeasurer(const TextMeasurer* measurer) {
+  measurer_ = measurer;
+  RefreshSizes();
+}
+
 void TForm::SetWindowState(TWindowState state) {
   if (window_state_ == state) return;
   window_state_ = state;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ui/control.h"
+#include "ui/text_metric.h"
 
 namespace trevosa::ui {
 
@@ -51,6 +52,10 @@ class TForm : public TControl {
   ~TForm() override;
 
   void SetView(ControlView* view) { view_ = view; }
+  // The measurer auto-sized controls use; null restores the fixed metric. Every control
+  // sizes itself again.
+  void SetTextMeasurer(const TextMeasurer* measurer);
+  const TextMeasurer& Measurer() const { return measurer_ ? *measurer_ : DefaultTextMeasurer(); }
   ControlView* View() const { return view_; }
 
   TWindowState WindowState() const { return window_state_; }
@@ -80,6 +85,7 @@ class TForm : public TControl {
 
  private:
   ControlView* view_ = nullptr;
+  const TextMeasurer* measurer_ = nullptr;
   TWindowState window_state_ = TWindowState::wsNormal;
   TBorderStyle border_style_ = TBorderStyle::bsSizeable;
   std::vector<std::unique_ptr<TTimer>> timers_;

@@ -35,12 +35,14 @@ void TLabel::AdjustSize() {
   if (!auto_size_) return;
   int width = Width(), height;
   if (word_wrap_) {
-    int lines = static_cast<int>(WrapText(Font(), Caption(), Width()).size());
-    height = std::max(1, lines) * FixedTextHeight(Font()) + ExtraSize();
+    const TextMeasurer& m = Measurer();
+    int lines = static_cast<int>(WrapText(m, Font(), Caption(), Width()).size());
+    height = std::max(1, lines) * m.TextHeight(Font()) + ExtraSize();
   } else {
-    height = FixedTextHeight(Font()) + ExtraSize();
+    const TextMeasurer& m = Measurer();
+    height = m.TextHeight(Font()) + ExtraSize();
     if (Align() != TAlign::alTop && Align() != TAlign::alBottom && Align() != TAlign::alClient)
-      width = FixedTextWidth(Font(), Caption()) + ExtraSize();
+      width = m.TextWidth(Font(), Caption()) + ExtraSize();
   }
   if (Align() == TAlign::alLeft || Align() == TAlign::alRight || Align() == TAlign::alClient)
     height = Height();
@@ -82,7 +84,7 @@ void TShadowLabel::Describe(PropertyList& out) const {
                                  kPos[static_cast<int>(shadow_pos_)]);
 }
 
-std::vector<String> WrapText(const TFont& font, const String& text, int width) {
+std::vector<String> WrapText(const TextMeasurer& measurer, const TFont& font, const String& text, int width) {
   std::vector<String> lines;
   String line;
   size_t i = 0;
@@ -91,7 +93,7 @@ std::vector<String> WrapText(const TFont& font, const String& text, int width) {
     if (end == String::npos) end = text.size();
     String word = text.substr(i, end - i);
     String candidate = line.empty() ? word : line + " " + word;
-    if (!line.empty() && FixedTextWidth(font, candidate) > width) {
+    if (!line.empty() && measurer.TextWidth(font, candidate) > width) {
       lines.push_back(line);
       line = word;
     } else {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ui/control.h"
+#include "ui/text_metric.h"
 
 namespace trevosa::ui {
 
@@ -54,7 +55,7 @@ class TShadowLabel : public TLabel {
   TShadowPosition shadow_pos_ = TShadowPosition::spLeftTop;
 };
 
-// Lines of text wrapped at blanks to fit width pixels with the fixed text metric.
-std::vector<String> WrapText(const TFont& font, const String& text, int width);
+// Lines of text wrapped at blanks to fit width pixels.
+std::vector<String> WrapText(const TextMeasurer& measurer, const TFont& font, const String& text, int width);
 
 }  // namespace trevosa::ui

@@ -24,3 +24,12 @@ int FixedTextWidth(const TFont& font, std::string_view text) {
 }
 
 }  // namespace trevosa::ui
+
+namespace trevosa::ui {
+
+const TextMeasurer& DefaultTextMeasurer() {
+  static const FixedTextMeasurer measurer;
+  return measurer;
+}
+
+}  // namespace trevosa::ui

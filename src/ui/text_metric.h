@@ -19,3 +19,24 @@ int FixedTextHeight(const TFont& font);
 int FixedTextWidth(const TFont& font, std::string_view text);
 
 }  // namespace trevosa::ui
+
+namespace trevosa::ui {
+
+// How controls that size themselves to their text measure it. A native view may install
+// one that asks the real fonts; the default is the fixed metric above.
+class TextMeasurer {
+ public:
+  virtual ~TextMeasurer() = default;
+  virtual int TextHeight(const TFont& font) const = 0;
+  virtual int TextWidth(const TFont& font, std::string_view text) const = 0;
+};
+
+class FixedTextMeasurer : public TextMeasurer {
+ public:
+  int TextHeight(const TFont& font) const override { return FixedTextHeight(font); }
+  int TextWidth(const TFont& font, std::string_view text) const override { return FixedTextWidth(font, text); }
+};
+
+const TextMeasurer& DefaultTextMeasurer();
+
+}  // namespace trevosa::ui

@@ -132,9 +132,25 @@ TEST(Form, CloseQueryMayRefuse) {
   EXPECT_TRUE(form.Closed());
 }
 
+TEST(Measurer, FormMeasurerResizesLabels) {
+  struct Wide : TextMeasurer {
+    int TextHeight(const TFont&) const override { return 10; }
+    int TextWidth(const TFont&, std::string_view text) const override { return 100 * static_cast<int>(text.size()); }
+  } wide;
+  TForm form("F");
+  auto& label = form.Add<TShadowLabel>("L");
+  label.SetCaption("ab");
+  EXPECT_EQ(label.Width(), 2 * 6 + 1);
+  form.SetTextMeasurer(&wide);
+  EXPECT_EQ(label.Width(), 201);
+  EXPECT_EQ(label.Height(), 11);
+  form.SetTextMeasurer(nullptr);
+  EXPECT_EQ(label.Width(), 13);
+}
+
 TEST(WrapText, BreaksAtBlanks) {
   TFont f;  // 13-pixel cell, 6 pixels a character
-  auto lines = WrapText(f, "aaa bbb ccc", 45);
+  auto lines = WrapText(DefaultTextMeasurer(), f, "aaa bbb ccc", 45);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "aaa bbb");
   EXPECT_EQ(lines[1], "ccc");
