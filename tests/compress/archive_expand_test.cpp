@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "author/lha_reader.h"
 #include "compress/archive_fixture.h"
 #include "compress/codec_helpers.h"
@@ -29,6 +31,28 @@ TEST_F(ArchiveTest, ExpandsEveryMethodIntoTheTarget) {
   EXPECT_EQ(Get("C:\\out\\rle.txt"), text);
   EXPECT_EQ(Get("C:\\out\\sub\\lzh.txt"), text);
   EXPECT_EQ(Get("C:\\out\\lh5.txt"), expanded);
+}
+
+// The LH5 members of jlha, locked with a key and read with progress reports: unscrambling
+// restarts with every entry and progress reaches 100 for each.
+TEST_F(ArchiveTest, ExpandsLockedLh5EntriesWithProgress) {
+  const String archive = ReadDataFile("jlha_lh5.lzh");
+  auto members = author::ReadLhaMembers(archive);
+  ArchiveWriter w("LH5", 0x31415926);
+  std::vector<String> expected;
+  for (const auto& m : members) {
+    expected.push_back(RunDecoder(coLZH5, String(m.coded), m.original_size).out);
+    w.AddCoded(Info(m.name), m.coded, coLZH5, m.original_size, ByteSum(expected.back().data(), expected.back().size()));
+  }
+  std::vector<int32_t> reports;
+  compress.OnShowProgress = [&](int32_t& p) { reports.push_back(p); };
+  compress.Key = 0x31415926;
+  compress.SetTargetPath("C:\\");
+  Expand(w);
+  for (size_t i = 0; i < members.size(); ++i) EXPECT_TRUE(Get("C:\\" + members[i].name) == expected[i]) << members[i].name;
+  EXPECT_EQ(std::count(reports.begin(), reports.end(), 0), static_cast<long>(members.size()));
+  EXPECT_EQ(reports.back(), 100);
+  EXPECT_NE(std::find(reports.begin(), reports.end(), 36), reports.end());  // 8192 of the text's 22,749 bytes
 }
 
 TEST_F(ArchiveTest, TargetPathGetsOneTrailingBackslash) {
@@ -112,6 +136,9 @@ TEST_F(ArchiveTest, TotalSizeLimitsTheEntriesExpanded) {
     compress.ExpandArchiveFile("C:\\a.qva");
     EXPECT_EQ(files().FileExists("C:\\one"), total == 1);
     EXPECT_FALSE(files().FileExists("C:\\two"));
+    TStringList list;
+    compress.ListArchiveFile("C:\\a.qva", list);
+    EXPECT_EQ(list.Count(), 2);
   }
 }
 
@@ -236,6 +263,25 @@ TEST_F(ArchiveTest, NextEntryFollowsTheStoredBytesEvenWhenTheDecoderStopsEarly) 
   Expand(w);
   EXPECT_EQ(Get("C:\\first"), "hello");
   EXPECT_EQ(Get("C:\\second"), "world");
+}
+
+TEST_F(ArchiveTest, NegativeStoredSizeEndsTheArchive) {
+  ArchiveWriter w("NON");
+  w.AddFile(Info("first"), "1", coNone);
+  EntryHeader back;
+  back.name = "loop";
+  back.name_length = 4;
+  back.stored_size = -(kEntryHeaderSize + 4);  // would lead back onto its own header
+  back.expanded_size = 1;
+  w.AddRaw(back, "");
+  w.AddFile(Info("after"), "2", coNone);
+  compress.SetTargetPath("C:\\");
+  Expand(w);
+  EXPECT_TRUE(files().FileExists("C:\\first"));
+  EXPECT_FALSE(files().FileExists("C:\\after"));
+  TStringList list;
+  compress.ListArchiveFile("C:\\a.qva", list);
+  EXPECT_EQ(list.Count(), 1);
 }
 
 class UnsafeNameTest : public ArchiveTest, public testing::WithParamInterface<const char*> {};
