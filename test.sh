@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test:
 #   1. native build with AddressSanitizer and UndefinedBehaviorSanitizer, all tests (ctest);
-#   2. x86_64 Windows build, the same tests under Wine against both back ends;
+#   2. x86_64 Windows build, the same tests under Wine (on a virtual display) against both back ends;
 #   3. fuzz targets replay their corpus and fuzz briefly (clang, libFuzzer);
 #   4. i686 Windows release build (linked, not run: this kernel runs no 32-bit code).
 # Ends with one line "N passed, N failed" over all runs.
@@ -42,7 +42,8 @@ if cmake -S . -B $win64 -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FI
   mkdir -p "$WINEPREFIX"
   [ -f "$WINEPREFIX/system.reg" ] || { /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1; wineserver -w; }
   rm -rf $win64/test-results
-  ctest --test-dir $win64 -j "$jobs" --output-on-failure
+  # Windows programs with windows need a display: a virtual one.
+  xvfb-run -a ctest --test-dir $win64 -j "$jobs" --output-on-failure
   wineserver -k 2>/dev/null || true
   add_counts $win64 "wine"
 else
