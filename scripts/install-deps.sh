@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest
-          g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 xvfb
+          g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 xvfb xauth fonts-wine
           lhasa jlha-utils liblnk-utils hyperfine time)
 missing=()
 for p in "${packages[@]}"; do
