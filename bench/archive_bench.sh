@@ -9,7 +9,8 @@
 # 3. Packs it with jlha as -lh5- (corpus.lzh), and carries the same coded streams into an
 #    archive of our format (corpus.qva) with bench/lzh_to_archive.
 # 4. hyperfine: `lhasa -t corpus.lzh` (decode and CRC test, writes nothing) against
-#    `trevosa expand corpus.qva OUT` (decode, checksum test, writes every file).
+#    `trevosa expand corpus.qva OUT` (decode, checksum test, writes every file; OUT is on
+#    /dev/shm unless BENCH_OUT names another folder).
 # 5. Prints the median times, their ratio, and the peak memory of each (/usr/bin/time -v).
 # Needs: cmake, ninja, g++, jlha (jlha-utils), lhasa, hyperfine, python3, GNU time.
 set -euo pipefail
@@ -18,6 +19,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-bench
 work=$build/bench-data
 runs=${1:-7}
+# Where trevosa writes the files: a memory file system when there is one, so that the figures
+# are those of the two programs and not of the disk's write-back (lhasa -t writes nothing).
+# BENCH_OUT=$work/out measures with the disk.
+if [ -z "${BENCH_OUT:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  out=/dev/shm/trevosa-bench-out
+else
+  out=${BENCH_OUT:-$work/out}
+fi
 target_mb=${BENCH_CORPUS_MB:-80}
 
 for tool in cmake ninja jlha lhasa hyperfine python3 /usr/bin/time; do
@@ -64,29 +73,36 @@ ls -l "$work/corpus.lzh" "$work/corpus.qva" | awk '{print "   " $5, $9}'
 lhasa -t "$work/corpus.lzh" > /dev/null
 
 echo "== check: trevosa expand gives the corpus byte for byte"
-rm -rf "$work/out"
-"$trevosa" expand "$work/corpus.qva" "$work/out" > /dev/null
-diff -r -q "$work/corpus" "$work/out"
+rm -rf "$out"
+"$trevosa" expand "$work/corpus.qva" "$out" > /dev/null
+diff -r -q "$work/corpus" "$out"
 
 echo "== timing ($runs runs each)"
-hyperfine --warmup 1 --runs "$runs" --export-json "$work/timing.json" --prepare "rm -rf $work/out" \
+hyperfine --warmup 1 --runs "$runs" --export-json "$work/timing.json" --prepare "rm -rf $out" \
   -n "lhasa -t" "lhasa -t $work/corpus.lzh" \
-  -n "trevosa expand" "$trevosa expand $work/corpus.qva $work/out"
+  -n "trevosa expand" "$trevosa expand $work/corpus.qva $out"
 
 peak_kb() {
-  rm -rf "$work/out"
+  rm -rf "$out"
   /usr/bin/time -v "$@" 2>&1 > /dev/null | awk -F: '/Maximum resident set size/ {gsub(/ /, "", $2); print $2}'
 }
 lhasa_kb=$(peak_kb lhasa -t "$work/corpus.lzh")
-trevosa_kb=$(peak_kb "$trevosa" expand "$work/corpus.qva" "$work/out")
+trevosa_kb=$(peak_kb "$trevosa" expand "$work/corpus.qva" "$out")
+rm -rf "$out"
 
-python3 - "$work/timing.json" "$lhasa_kb" "$trevosa_kb" "$(stat -c %s "$work/corpus.qva")" <<'PY'
+python3 - "$work/timing.json" "$lhasa_kb" "$trevosa_kb" "$(du -sb "$work/corpus" | cut -f1)" <<'PY'
 import json, statistics, sys
 results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-lhasa = statistics.median(results["lhasa -t"]["times"])
-ours = statistics.median(results["trevosa expand"]["times"])
+def figures(name):
+    r = results[name]
+    return statistics.median(r["times"]), r["user"] + r["system"]
+lhasa, lhasa_cpu = figures("lhasa -t")
+ours, ours_cpu = figures("trevosa expand")
+mb = int(sys.argv[4]) / 1e6
 print("== result")
-print(f"   median lhasa -t        {lhasa:8.3f} s   peak {int(sys.argv[2]) / 1024:6.1f} MiB")
-print(f"   median trevosa expand  {ours:8.3f} s   peak {int(sys.argv[3]) / 1024:6.1f} MiB")
-print(f"   ratio (lhasa / trevosa) {lhasa / ours:.2f}x")
+print(f"   corpus {mb:.1f} MB")
+print(f"   lhasa -t        median {lhasa:6.3f} s wall, {lhasa_cpu:6.3f} s cpu (mean), peak {int(sys.argv[2]) / 1024:5.1f} MiB")
+print(f"   trevosa expand  median {ours:6.3f} s wall, {ours_cpu:6.3f} s cpu (mean), peak {int(sys.argv[3]) / 1024:5.1f} MiB,"
+      f" {mb / ours:.0f} MB/s")
+print(f"   median ratio (lhasa -t / trevosa expand): {lhasa / ours:.2f}x wall, {lhasa_cpu / ours_cpu:.2f}x cpu")
 PY

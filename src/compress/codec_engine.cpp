@@ -1,7 +1,6 @@
 #include "compress/codec_engine.h"
 
 #include <cstring>
-#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -40,9 +39,6 @@ uint32_t SumBytes(const uint8_t* p, int32_t count) {
   for (; i < count; ++i) sum += p[i];
   return sum;
 }
-
-// Gives the processor to other threads between blocks.
-void YieldProcessor() { std::this_thread::yield(); }
 
 }  // namespace
 
@@ -128,7 +124,6 @@ uint8_t TCompThreadSafety::RefillAndRead() {
       return 0;
     }
   }
-  YieldProcessor();
   end_of_input_ = false;
   if (unscramble_)
     for (int32_t i = 0; i < count; ++i) in_buffer_[i] = ApplyKey(in_buffer_[i]);
@@ -143,7 +138,6 @@ void TCompThreadSafety::AccountOutput() {
 
 void TCompThreadSafety::FlushOutput() {
   AccountOutput();
-  YieldProcessor();
   WriteOut(out_buffer_.get(), out_cursor_);
   out_cursor_ = 0;
 }

@@ -3,6 +3,8 @@
 // Decoders see a byte-at-a-time interface (ReadByte / WriteByte, both inline), while the
 // streams are touched once per 8192-byte block in each direction. The engine bounds the input
 // to the entry's stored size, unscrambles locked data, sums the output and reports progress.
+// It does not yield the processor between blocks: the scheduler preempts a busy thread anyway,
+// and a yield per block only hands the processor to every other busy program on the machine.
 #pragma once
 
 #include <algorithm>
