@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "author/msb_bit_writer.h"
 #include "compress/lzh_tree.h"
 
 namespace trevosa::author {
@@ -12,30 +13,7 @@ namespace {
 
 using namespace lzh;
 
-class BitWriter {
- public:
-  explicit BitWriter(String& out) : out_(out) {}
-  void Put(uint32_t value, int n) {  // the low n bits of value, most significant first
-    for (int i = n - 1; i >= 0; --i) {
-      byte_ = static_cast<uint8_t>((byte_ << 1) | ((value >> i) & 1));
-      if (++count_ == 8) {
-        out_ += static_cast<char>(byte_);
-        byte_ = 0;
-        count_ = 0;
-      }
-    }
-  }
-  void Flush() {
-    if (count_ > 0) out_ += static_cast<char>(byte_ << (8 - count_));
-    byte_ = 0;
-    count_ = 0;
-  }
-
- private:
-  String& out_;
-  uint8_t byte_ = 0;
-  int count_ = 0;
-};
+using BitWriter = MsbBitWriter;
 
 void EncodeSymbol(AdaptiveTree& tree, BitWriter& out, int symbol) {
   // The path from the leaf up to the root, read backwards: an odd position is a right child.
@@ -101,8 +79,7 @@ class MatchFinder {
 }  // namespace
 
 String EncodeLZH(std::string_view data) {
-  String out;
-  BitWriter bits(out);
+  BitWriter bits;
   auto tree = std::make_unique<AdaptiveTree>();
   MatchFinder finder(data);
   size_t i = 0;
@@ -120,8 +97,7 @@ String EncodeLZH(std::string_view data) {
     for (int k = 0; k < length; ++k) finder.Insert(i + static_cast<size_t>(k));
     i += static_cast<size_t>(length);
   }
-  bits.Flush();
-  return out;
+  return bits.Bytes();
 }
 
 }  // namespace trevosa::author

@@ -143,12 +143,7 @@ TEST_F(ArchiveTest, TotalSizeLimitsTheEntriesExpanded) {
 }
 
 TEST_F(ArchiveTest, BadChecksumKeepsTheFileWithoutItsDate) {
-  EntryHeader h;
-  h.name = "bad.txt";
-  h.name_length = 7;
-  h.expanded_size = h.stored_size = 3;
-  h.method = coRLE;
-  h.checksum = 12345;
+  EntryHeader h = Raw("bad.txt", coRLE, 3, 12345);
   h.file_date = LocalToDosDateTime({2000, 1, 1, 0, 0, 0});
   ArchiveWriter w("RLE");
   w.AddRaw(h, "abc");
@@ -161,11 +156,7 @@ TEST_F(ArchiveTest, BadChecksumKeepsTheFileWithoutItsDate) {
 }
 
 TEST_F(ArchiveTest, StoredEntryWithChecksumZeroIsNotTested) {
-  EntryHeader h;
-  h.name = "s";
-  h.name_length = 1;
-  h.expanded_size = h.stored_size = 3;
-  h.method = coNone;
+  EntryHeader h = Raw("s", coNone, 3);
   ArchiveWriter w("NON");
   w.AddRaw(h, "xyz");
   compress.SetTargetPath("C:\\");
@@ -192,9 +183,7 @@ TEST_F(ArchiveTest, SpaceTestCountsTheFileBeingReplaced) {
   compress.CheckSpaceBeforeExpand = true;
   EXPECT_EQ(compress.FreeSpaceFor("C:\\big"), 18192);
   EXPECT_EQ(compress.FreeSpaceFor("c:\\new"), 8192);
-  EntryHeader h;
-  h.name = "big";
-  h.name_length = 3;
+  EntryHeader h = Raw("big", coNone, 0);
   h.expanded_size = 18193;
   ArchiveWriter w("NON");
   w.AddRaw(h, "");
@@ -268,11 +257,8 @@ TEST_F(ArchiveTest, NextEntryFollowsTheStoredBytesEvenWhenTheDecoderStopsEarly) 
 TEST_F(ArchiveTest, NegativeStoredSizeEndsTheArchive) {
   ArchiveWriter w("NON");
   w.AddFile(Info("first"), "1", coNone);
-  EntryHeader back;
-  back.name = "loop";
-  back.name_length = 4;
+  EntryHeader back = Raw("loop", coNone, 1);
   back.stored_size = -(kEntryHeaderSize + 4);  // would lead back onto its own header
-  back.expanded_size = 1;
   w.AddRaw(back, "");
   w.AddFile(Info("after"), "2", coNone);
   compress.SetTargetPath("C:\\");

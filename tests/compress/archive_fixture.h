@@ -23,6 +23,16 @@ class ArchiveTest : public testing::Test {
   }
 
   static author::EntryInfo Info(const String& name) { return author::EntryInfo{name}; }
+  // An entry header with the given fields; sizes fit data stored as it is.
+  static EntryHeader Raw(const String& name, TCompressionMethod method, size_t data_size, int32_t checksum = 0) {
+    EntryHeader h;
+    h.name = name;
+    h.name_length = static_cast<int16_t>(name.size());
+    h.expanded_size = h.stored_size = static_cast<int32_t>(data_size);
+    h.method = method;
+    h.checksum = checksum;
+    return h;
+  }
 
   TempMachine machine;
   TCompress compress;

@@ -65,11 +65,7 @@ TEST_F(ArchiveTest, LockedEntryWithKeyZeroReadsNoData) {
 // the checksum, (sum + key) mod 2^32.
 TEST_F(ArchiveTest, UnscrambledLockTestsSumPlusKey) {
   const String data = "plain but locked";
-  EntryHeader h;
-  h.name = "p";
-  h.name_length = 1;
-  h.expanded_size = h.stored_size = static_cast<int32_t>(data.size());
-  h.method = coNone;
+  EntryHeader h = Raw("p", coNone, data.size());
   h.lock = 1;
   h.checksum = static_cast<int32_t>(static_cast<uint32_t>(ByteSum(data.data(), data.size())) + 0xFFFFFFF0u);
   ArchiveWriter w("NON");

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "author/msb_bit_writer.h"
 #include "compress/archive_format.h"
 #include "compress/codec_engine.h"
 #include "compress/memory_file.h"
@@ -36,31 +37,7 @@ inline String ReadDataFile(const std::string& relative) {
   return s.str();
 }
 
-// Bits most significant first, as the LH5 and LZH streams hold them.
-class BitWriter {
- public:
-  BitWriter& Put(uint32_t value, int n) {
-    for (int i = n - 1; i >= 0; --i) {
-      byte_ = static_cast<uint8_t>((byte_ << 1) | ((value >> i) & 1));
-      if (++count_ == 8) {
-        bytes_ += static_cast<char>(byte_);
-        byte_ = 0;
-        count_ = 0;
-      }
-    }
-    return *this;
-  }
-  String Bytes() const {
-    String b = bytes_;
-    if (count_) b += static_cast<char>(byte_ << (8 - count_));
-    return b;
-  }
-
- private:
-  String bytes_;
-  uint8_t byte_ = 0;
-  int count_ = 0;
-};
+using BitWriter = author::MsbBitWriter;
 
 // Pieces of an LH5 block header.
 struct Lh5Writer {
