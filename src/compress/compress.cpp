@@ -264,21 +264,36 @@ void TCompress::ForceDirectory(const String& path) {
 
 // ---- Stored names ----
 
+namespace {
+
+// ".." and what Windows trims to it (dots and trailing blanks).
+bool IsParentReference(std::string_view part) {
+  size_t dots = 0;
+  for (char c : part) {
+    if (c == '.') ++dots;
+    else if (c != ' ') return false;
+  }
+  return dots >= 2;
+}
+
+// CON, PRN, AUX, NUL, COM1-9, LPT1-9, with or without an extension: Windows opens the device.
+bool IsDeviceName(std::string_view part) {
+  String base = UpperCaseAZ(part.substr(0, part.find('.')));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
+  return base.size() == 4 && (StartsWith(base, "COM") || StartsWith(base, "LPT")) && base[3] >= '1' && base[3] <= '9';
+}
+
+}  // namespace
+
 void TCompress::CheckStoredName(const String& name) {
   bool unsafe = name.find(':') != String::npos || StartsWith(name, "\\\\") || StartsWith(name, "//");
   size_t begin = 0;
   while (!unsafe && begin <= name.size()) {
     size_t end = name.find_first_of("\\/", begin);
     if (end == String::npos) end = name.size();
-    // ".." and what Windows trims to it (dots and trailing blanks).
     std::string_view part(name.data() + begin, end - begin);
-    size_t dots = 0;
-    bool only_dots_and_blanks = !part.empty();
-    for (char c : part) {
-      if (c == '.') ++dots;
-      else if (c != ' ') only_dots_and_blanks = false;
-    }
-    if (only_dots_and_blanks && dots >= 2) unsafe = true;
+    unsafe = IsParentReference(part) || IsDeviceName(part);
     begin = end + 1;
   }
   if (unsafe) throw EUnsafeFileName(UnsafeFileNameMessage(name));

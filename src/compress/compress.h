@@ -87,7 +87,8 @@ class TCompress {
   float DriveFreeSpace(int drive);
   // Creates path and its missing parents; raises EInOutError when one cannot be created.
   void ForceDirectory(const String& path);
-  // Raises EUnsafeFileName for a stored name with a ".." component, a drive or a network path.
+  // Raises EUnsafeFileName for a stored name with a ".." component, a drive, a network path,
+  // an alternate data stream or a device name (CON, NUL, COM1, ...).
   static void CheckStoredName(const String& name);
 
   FileSystem& Files() { return files_; }

@@ -288,10 +288,12 @@ TEST_P(UnsafeNameTest, IsRefusedBeforeAnythingIsWritten) {
 INSTANTIATE_TEST_SUITE_P(Names, UnsafeNameTest,
                          testing::Values("..\\evil.txt", "a\\..\\..\\evil.txt", "a/../../evil.txt", "..",
                                          "C:\\evil.txt", "D:evil.txt", "\\\\server\\share\\evil.txt",
-                                         "a\\.. \\evil.txt", "a\\...\\evil.txt", "file.txt:stream"));
+                                         "a\\.. \\evil.txt", "a\\...\\evil.txt", "file.txt:stream", "sub\\NUL",
+                                         "con.txt", "lpt1", "Com9 .log"));
 
 TEST_F(ArchiveTest, OrdinaryDotsInNamesAreFine) {
-  for (const char* name : {"a..b.txt", ".hidden", "dir\\.\\x.txt", "..x"}) EXPECT_NO_THROW(TCompress::CheckStoredName(name));
+  for (const char* name : {"a..b.txt", ".hidden", "dir\\.\\x.txt", "..x", "console.txt", "com10", "nulls\\x"})
+    EXPECT_NO_THROW(TCompress::CheckStoredName(name)) << name;
 }
 
 }  // namespace
