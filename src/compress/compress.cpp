@@ -287,7 +287,9 @@ bool IsDeviceName(std::string_view part) {
 }  // namespace
 
 void TCompress::CheckStoredName(const String& name) {
-  bool unsafe = name.find(':') != String::npos || StartsWith(name, "\\\\") || StartsWith(name, "//");
+  auto separator = [](char c) { return c == '\\' || c == '/'; };
+  bool network = name.size() >= 2 && separator(name[0]) && separator(name[1]);
+  bool unsafe = network || name.find(':') != String::npos;
   size_t begin = 0;
   while (!unsafe && begin <= name.size()) {
     size_t end = name.find_first_of("\\/", begin);

@@ -287,7 +287,7 @@ TEST_P(UnsafeNameTest, IsRefusedBeforeAnythingIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Names, UnsafeNameTest,
                          testing::Values("..\\evil.txt", "a\\..\\..\\evil.txt", "a/../../evil.txt", "..",
-                                         "C:\\evil.txt", "D:evil.txt", "\\\\server\\share\\evil.txt",
+                                         "C:\\evil.txt", "D:evil.txt", "\\\\server\\share\\evil.txt", "\\/server/share/evil.txt",
                                          "a\\.. \\evil.txt", "a\\...\\evil.txt", "file.txt:stream", "sub\\NUL",
                                          "con.txt", "lpt1", "Com9 .log"));
 
