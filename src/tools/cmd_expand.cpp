@@ -58,6 +58,9 @@ int RunExpand(const std::vector<std::string>& args) {
     compress.MakeDirectories = true;
     compress.ExceptionOnFileError = true;
     compress.ForceDirectory(compress.TargetPath());
+    const String dir = ExcludeTrailingBackslash(compress.TargetPath());
+    if (!files->DirectoryExists(dir) && !files->CreateDirectory(dir))  // names too short for ForceDirectory
+      throw EInOutError("Unable to create directory " + dir, files->LastError());
     // A stored name that starts with "\" would name a path outside DIR: put it below DIR.
     const String target = compress.TargetPath();
     int count = 0;
