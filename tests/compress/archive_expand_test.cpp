@@ -194,6 +194,15 @@ TEST_F(ArchiveTest, SpaceTestCountsTheFileBeingReplaced) {
   EXPECT_EQ(Get("C:\\big"), String(10000, 'o'));
 }
 
+TEST_F(ArchiveTest, DriveThatCannotTellItsSpaceFailsEverySpaceTest) {
+  compress.CheckSpaceBeforeExpand = true;
+  EXPECT_EQ(compress.DriveFreeSpace('Q' - 64), -1.0f);
+  ArchiveWriter w("NON");
+  w.AddFile(Info("x"), "", coNone);
+  compress.SetTargetPath("Q:\\");
+  EXPECT_EQ(MessageOf<EInsufficientDiskSpace>([&] { Expand(w); }), "Not enough disk space to expand Q:\\x");
+}
+
 TEST_F(ArchiveTest, FileThatCannotBeCreatedIsSkippedOrRaised) {
   Put("C:\\ro.txt", "old");
   files().SetAttributes("C:\\ro.txt", faReadOnly);
