@@ -198,7 +198,7 @@ TEST_F(ArchiveTest, DriveThatCannotTellItsSpaceFailsEverySpaceTest) {
   compress.CheckSpaceBeforeExpand = true;
   EXPECT_EQ(compress.DriveFreeSpace('Q' - 64), -1.0f);
   ArchiveWriter w("NON");
-  w.AddFile(Info("x"), "", coNone);
+  w.AddFile(Info("x"), "1", coNone);
   compress.SetTargetPath("Q:\\");
   EXPECT_EQ(MessageOf<EInsufficientDiskSpace>([&] { Expand(w); }), "Not enough disk space to expand Q:\\x");
 }
