@@ -1,15 +1,19 @@
-// trevosa pack SETDIR INPUT[=TEMPLATE]... [--base disk] [--seg-size N] [--method none|rle|lzh]
-//              [--archives DIR]
+// trevosa pack SETDIR INPUT[=TEMPLATE]... [--base disk] [--seg-size N]
+//              [--method none|rle|lzh|lh5] [--archives DIR]
 // Writes a segment set: one archive per INPUT, each with a list naming all its files. A folder
 // INPUT is archived with the method given; a file INPUT is taken as a finished archive. The
 // template defaults to c:\<input name>\*.*, so unpacking puts the files in <input name>/.
 // --archives also writes each archive unsplit into DIR, as <input name>.arc.
+// There is no LH5 encoder of our own: --method lh5 has jlha code the files (it must be on the
+// PATH) and carries its -lh5- streams into our archive unchanged.
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
 
 #include "author/archive_writer.h"
+#include "author/lha_reader.h"
 #include "author/segment_writer.h"
 #include "compress/compress.h"
 #include "compress/dos_time.h"
@@ -31,7 +35,7 @@ struct Options {
   std::vector<Input> inputs;
   String base = "disk";
   size_t seg_size = author::kDefaultSegSize;
-  TCompressionMethod method = coLZH;
+  TCompressionMethod method = coLZH;  // coLZH5: coded by jlha
   fs::path archives_dir;  // empty: the archives are not kept
 };
 
@@ -39,6 +43,7 @@ std::optional<TCompressionMethod> MethodNamed(const std::string& name) {
   if (name == "none") return coNone;
   if (name == "rle") return coRLE;
   if (name == "lzh") return coLZH;
+  if (name == "lh5") return coLZH5;
   return std::nullopt;
 }
 
@@ -84,13 +89,21 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args) {
   return o;
 }
 
-// Every file below folder, as names relative to it with "\" between the parts, sorted.
+// Every file below folder, relative to it, sorted, with the empty files first: a reader stops
+// once the bytes it has expanded reach the archive's total, so an empty file after the last
+// non-empty one would never be written.
 std::vector<fs::path> FilesBelow(const fs::path& folder) {
-  std::vector<fs::path> files;
+  std::vector<fs::path> empty, others;
   for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (entry.is_regular_file()) files.push_back(entry.path().lexically_relative(folder));
-  std::sort(files.begin(), files.end());
-  return files;
+    if (entry.is_regular_file())
+      (entry.file_size() == 0 ? empty : others).push_back(entry.path().lexically_relative(folder));
+  std::sort(empty.begin(), empty.end());
+  std::sort(others.begin(), others.end());
+  if (others.empty() && !empty.empty())
+    std::fprintf(stderr, "warning: %s holds only empty files; an archive of them expands to nothing\n",
+                 folder.string().c_str());
+  empty.insert(empty.end(), others.begin(), others.end());
+  return empty;
 }
 
 String StoredName(const fs::path& relative) {
@@ -99,18 +112,72 @@ String StoredName(const fs::path& relative) {
   return name;
 }
 
+author::EntryInfo EntryFor(FileSystem& host, const fs::path& folder, const fs::path& relative) {
+  author::EntryInfo info;
+  info.name = StoredName(relative);
+  if (auto time = host.GetLastWriteTime((folder / relative).string())) info.file_date = LocalToDosDateTime(*time);
+  return info;
+}
+
+// A scratch folder that goes away with everything in it.
+struct ScratchFolder {
+  fs::path path = fs::temp_directory_path() / ("trevosa-pack-" + std::to_string(fs::file_time_type::clock::now()
+                                                                                    .time_since_epoch()
+                                                                                    .count()));
+  ScratchFolder() { fs::create_directories(path); }
+  ~ScratchFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+// jlha codes every file under a flat name of its own (it would keep no directories for us),
+// and each -lh5- or -lh0- stream goes into the archive as it is.
+void AddFilesCodedByJlha(FileSystem& host, const fs::path& folder, const std::vector<fs::path>& files,
+                         author::ArchiveWriter& writer) {
+  if (files.empty()) return;
+  ScratchFolder scratch;
+  fs::path flat = scratch.path / "files";
+  fs::create_directories(flat);
+  auto flat_name = [](size_t i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%06zu", i);
+    return std::string(name);
+  };
+  for (size_t i = 0; i < files.size(); ++i) fs::copy_file(folder / files[i], flat / flat_name(i));
+  fs::path lzh = scratch.path / "coded.lzh";
+  std::string command = "cd '" + flat.string() + "' && jlha cqo5 '" + lzh.string() + "' f* > /dev/null";
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("jlha failed (is it installed?): " + command);
+
+  String coded = host.ReadWholeFile(lzh.string());
+  size_t added = 0;
+  for (const auto& member : author::ReadLhaMembers(coded)) {
+    bool flat_named = member.name.size() == 7 && member.name[0] == 'f' &&
+                      member.name.find_first_not_of("0123456789", 1) == String::npos;
+    size_t index = flat_named ? std::stoul(member.name.substr(1)) : files.size();
+    if (index >= files.size()) throw std::runtime_error("jlha wrote " + member.name);
+    String original = host.ReadWholeFile((folder / files[index]).string());
+    TCompressionMethod method = member.method == "-lh5-" ? coLZH5 : member.method == "-lh0-" ? coNone : coCustom;
+    if (method == coCustom) throw std::runtime_error("jlha used " + member.method + " for " + files[index].string());
+    writer.AddCoded(EntryFor(host, folder, files[index]), member.coded, method, member.original_size,
+                    ByteSum(original.data(), original.size()));
+    ++added;
+  }
+  if (added != files.size()) throw std::runtime_error("jlha left out some files");
+}
+
 // Archives a folder; gives the archive and the names stored.
 String ArchiveFolder(FileSystem& host, const fs::path& folder, TCompressionMethod method,
                      std::vector<String>& names) {
   author::ArchiveWriter writer(MethodIdOf(method));
-  for (const fs::path& relative : FilesBelow(folder)) {
-    String host_path = (folder / relative).string();
-    author::EntryInfo info;
-    info.name = StoredName(relative);
-    if (auto time = host.GetLastWriteTime(host_path)) info.file_date = LocalToDosDateTime(*time);
-    writer.AddFile(info, host.ReadWholeFile(host_path), method);
-    names.push_back(info.name);
+  std::vector<fs::path> files = FilesBelow(folder);
+  for (const fs::path& relative : files) names.push_back(StoredName(relative));
+  if (method == coLZH5) {
+    AddFilesCodedByJlha(host, folder, files, writer);
+    return writer.Bytes();
   }
+  for (const fs::path& relative : files)
+    writer.AddFile(EntryFor(host, folder, relative), host.ReadWholeFile((folder / relative).string()), method);
   return writer.Bytes();
 }
 
@@ -181,7 +248,7 @@ int RunPack(const std::vector<std::string>& args) {
 }
 
 [[maybe_unused]] const bool registered = RegisterCommand(
-    {"pack", "pack SETDIR INPUT[=TEMPLATE]... [--base disk] [--seg-size N] [--method none|rle|lzh] [--archives DIR]",
+    {"pack", "pack SETDIR INPUT[=TEMPLATE]... [--base disk] [--seg-size N] [--method none|rle|lzh|lh5] [--archives DIR]",
      RunPack});
 
 }  // namespace
