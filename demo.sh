@@ -30,7 +30,12 @@ fi
 # --- build -------------------------------------------------------------------------------
 say "Building trevosa (Release) in $build"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTREVOSA_TESTS=OFF >/dev/null
-ninja -C "$build" trevosa | tail -n 1
+if ! ninja -C "$build" trevosa >"$build/build.log" 2>&1; then
+  tail -n 30 "$build/build.log" >&2
+  echo "demo.sh: the build failed; the whole log is in $build/build.log" >&2
+  exit 1
+fi
+tail -n 1 "$build/build.log"
 trevosa="$build/src/tools/trevosa"
 
 # --- the sample payload ------------------------------------------------------------------

@@ -139,10 +139,10 @@ void AddFilesCodedByJlha(FileSystem& host, const fs::path& folder, const std::ve
   ScratchFolder scratch;
   fs::path flat = scratch.path / "files";
   fs::create_directories(flat);
+  if (files.size() > 999999) throw std::runtime_error("too many files for one LH5 archive");
   auto flat_name = [](size_t i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "f%06zu", i);
-    return std::string(name);
+    std::string digits = std::to_string(i);
+    return "f" + std::string(6 - digits.size(), '0') + digits;
   };
   for (size_t i = 0; i < files.size(); ++i) fs::copy_file(folder / files[i], flat / flat_name(i));
   fs::path lzh = scratch.path / "coded.lzh";
