@@ -99,6 +99,27 @@ TEST(SegExpand, ProgressIsReportedPerPieceOfArchiveData) {
   EXPECT_EQ(progress, (std::vector<int>{40, 81, 100}));
 }
 
+TEST(SegExpand, ProgressOfALargeArchiveStaysWithinAHundred) {
+  author::SegmentArchive big;
+  big.template_text = "c:\\big\\";
+  big.record_length = 8;
+  big.list_archive = ListArchive("big.bin ");
+  big.data = String(30000000, 'x');
+  SegRig rig;
+  rig.PutSegments(author::CutBySegmentSize(author::BuildLogicalStream({big}), author::kDefaultSegSize));
+  int calls = 0, last = -1;
+  bool in_order = true;
+  rig.seg.OnSegShowProgress = [&](int p) {
+    in_order = in_order && p >= last && p <= 100;
+    last = p;
+    ++calls;
+  };
+  EXPECT_THROW(rig.seg.Expand(), EInvalidHeader);
+  EXPECT_TRUE(in_order);
+  EXPECT_EQ(last, 100);
+  EXPECT_EQ(calls, (30000000 + 8191) / 8192);
+}
+
 TEST(SegExpand, SegmentEventsFireOncePerSegmentAndNeverAfterTheLast) {
   SegRig rig;
   String logical = author::BuildLogicalStream(SampleArchives());
