@@ -51,8 +51,16 @@ else
 fi
 
 # 3. Fuzz targets: corpus replay and a short run each.
+# Each target counts once: its corpus replayed and fuzzed without a failure.
 if [ -x fuzz/replay.sh ]; then
-  if fuzz/replay.sh; then total_passed=$((total_passed + 1)); else step_failed "fuzz replay"; fi
+  mkdir -p build
+  fuzz/replay.sh 2>&1 | tee build/fuzz.log
+  status=${PIPESTATUS[0]}
+  read -r p f < <(sed -n 's/^fuzz: \([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p' build/fuzz.log | tail -n 1)
+  if [ -z "${p:-}" ]; then p=0; f=1; fi
+  [ "$status" -ne 0 ] && [ "$f" -eq 0 ] && f=1
+  total_passed=$((total_passed + p))
+  total_failed=$((total_failed + f))
 fi
 
 # 4. Windows i686 release build.
