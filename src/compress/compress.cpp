@@ -252,9 +252,12 @@ void TCompress::ForceDirectory(const String& path) {
     String dir = path.substr(0, length);
     if (files_.DirectoryExists(dir)) break;
     missing.push_back(length);
-    String parent = ExtractFilePath(dir);  // up to and including the last '\' or ':'
-    length = parent.size();
-    if (length > 0 && parent[length - 1] == '\\') --length;
+    String parent = ExtractFilePath(dir);  // up to and including the last '\\' or ':'
+    size_t parent_length = parent.size();
+    if (parent_length > 0 && parent[parent_length - 1] == '\\') --parent_length;
+    // A name ending in ':' ("c:\\a\\x:") is its own parent; creating it fails below.
+    if (parent_length >= length) break;
+    length = parent_length;
   }
   for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
     String dir = path.substr(0, *it);

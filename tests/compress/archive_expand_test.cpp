@@ -229,6 +229,15 @@ TEST_F(ArchiveTest, MakeDirectoriesCreatesMissingParents) {
   EXPECT_EQ(Get("C:\\root\\a\\b\\c\\deep.txt"), "deep");
 }
 
+TEST_F(ArchiveTest, ADirectoryNameEndingInAColonFailsInsteadOfLooping) {
+  ArchiveWriter w("NON");
+  w.AddFile(Info("f.txt"), "data", coNone);
+  Put("C:\\a.qva", w.Bytes());
+  compress.MakeDirectories = true;
+  compress.OnCheckFile = [](String& path, TCProcessMode) { path = "C:\\a\\x:\\f.txt"; };
+  EXPECT_THROW(compress.ExpandArchiveFile("C:\\a.qva"), EInOutError);
+}
+
 TEST_F(ArchiveTest, CustomEntriesGoThroughTheExpandHandler) {
   ArchiveWriter w("XOR");
   String coded = "ABC";
