@@ -12,6 +12,10 @@ jobs=$(nproc)
 
 ./scripts/install-deps.sh || { echo "dependency install failed"; echo "0 passed, 1 failed"; exit 1; }
 
+# Prints how long the step that just ended took.
+mark=$SECONDS
+took() { echo "time: $1 took $((SECONDS - mark)) s"; mark=$SECONDS; }
+
 total_passed=0
 total_failed=0
 step_failed() { echo "FAILED: $1"; total_failed=$((total_failed + 1)); }
@@ -32,6 +36,7 @@ if cmake -S . -B $native -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTREVOSA_SANITIZE=ON
 else
   step_failed "native build"
 fi
+took "native build and tests"
 
 # 2. Windows x86_64 under Wine.
 win64=build/win64
@@ -49,6 +54,7 @@ if cmake -S . -B $win64 -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FI
 else
   step_failed "windows x86_64 build"
 fi
+took "windows x86_64 build and Wine tests"
 
 # 3. Fuzz targets: corpus replay and a short run each.
 # Each target counts once: its corpus replayed and fuzzed without a failure.
@@ -62,6 +68,7 @@ if [ -x fuzz/replay.sh ]; then
   total_passed=$((total_passed + p))
   total_failed=$((total_failed + f))
 fi
+took "fuzz build, replay and fuzzing"
 
 # 4. Windows i686 release build.
 if cmake -S . -B build/win32 -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
@@ -71,6 +78,7 @@ if cmake -S . -B build/win32 -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHA
 else
   step_failed "windows i686 build"
 fi
+took "windows i686 build"
 
 echo "$total_passed passed, $total_failed failed"
 [ "$total_failed" -eq 0 ]
