@@ -45,11 +45,11 @@ if cmake -S . -B $win64 -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FI
      -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64 >/dev/null &&
    cmake --build $win64 -j "$jobs"; then
   mkdir -p "$WINEPREFIX"
-  [ -f "$WINEPREFIX/system.reg" ] || { /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1; wineserver -w; }
+  [ -f "$WINEPREFIX/system.reg" ] || { /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1; /usr/lib/wine/wineserver64 -w; }
   rm -rf $win64/test-results
   # Windows programs with windows need a display: a virtual one.
   xvfb-run -a ctest --test-dir $win64 -j "$jobs" --output-on-failure
-  wineserver -k 2>/dev/null || true
+  /usr/lib/wine/wineserver64 -k 2>/dev/null || true
   add_counts $win64 "wine"
 else
   step_failed "windows x86_64 build"
