@@ -98,13 +98,7 @@ bool DriveMapFileSystem::SetCurrentDirectory(const String& path) {
   return true;
 }
 
-String DriveMapFileSystem::GetFullPathName(const String& path) {
-  auto resolved = ResolveWindowsPath(path, current_dir_);
-  if (!resolved) return path;
-  String full = FormatWindowsPath(*resolved);
-  if (!path.empty() && path.back() == '\\' && full.back() != '\\') full += '\\';
-  return full;
-}
+String DriveMapFileSystem::GetFullPathName(const String& path) { return FullWindowsPath(path, current_dir_); }
 
 std::optional<String> DriveMapFileSystem::GetShortPathName(const String& path) {
   if (!GetAttributes(path)) return std::nullopt;

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace trevosa {
 namespace {
 
@@ -69,10 +73,30 @@ EntryHeader DecodeEntryHeader(const uint8_t* bytes) {
   return h;
 }
 
+// Sixteen bytes a step with SSE2, else eight: two bytes per 16-bit lane and step, folded
+// into the total every 128 steps, before a lane could overflow. The expansion sums every
+// byte it writes, so this runs on the hot path.
 int32_t ByteSum(const void* data, size_t size, int32_t start) {
-  uint32_t sum = static_cast<uint32_t>(start);
+  constexpr uint64_t kLow = 0x00FF00FF00FF00FFull;
   const auto* p = static_cast<const uint8_t*>(data);
-  for (size_t i = 0; i < size; ++i) sum += p[i];
+  uint32_t sum = static_cast<uint32_t>(start);
+  size_t i = 0;
+#if defined(__SSE2__)
+  __m128i acc = _mm_setzero_si128();
+  for (; i + 16 <= size; i += 16)
+    acc = _mm_add_epi64(acc, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), _mm_setzero_si128()));
+  sum += static_cast<uint32_t>(_mm_cvtsi128_si32(acc)) + static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(acc, 8)));
+#endif
+  while (i + 8 <= size) {
+    uint64_t lanes = 0;
+    for (int step = 0; step < 128 && i + 8 <= size; ++step, i += 8) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      lanes += (w & kLow) + ((w >> 8) & kLow);
+    }
+    sum += static_cast<uint32_t>((lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48));
+  }
+  for (; i < size; ++i) sum += p[i];
   return static_cast<int32_t>(sum);
 }
 

@@ -2,10 +2,6 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "compress/archive_format.h"
 #include "compress/decoders.h"
 #include "platform/file_system.h"
@@ -15,30 +11,6 @@ namespace {
 
 constexpr int32_t kNoLimit = 2147483647;
 
-// Sum of count bytes, eight at a time: two bytes per 16-bit lane and step, folded into the
-// total every 128 steps, before a lane could overflow.
-uint32_t SumBytes(const uint8_t* p, int32_t count) {
-  constexpr uint64_t kLow = 0x00FF00FF00FF00FFull;
-  uint32_t sum = 0;
-  int32_t i = 0;
-#if defined(__SSE2__)
-  __m128i acc = _mm_setzero_si128();
-  for (; i + 16 <= count; i += 16)
-    acc = _mm_add_epi64(acc, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), _mm_setzero_si128()));
-  sum += static_cast<uint32_t>(_mm_cvtsi128_si32(acc)) + static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(acc, 8)));
-#endif
-  while (i + 8 <= count) {
-    uint64_t lanes = 0;
-    for (int step = 0; step < 128 && i + 8 <= count; ++step, i += 8) {
-      uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      lanes += (w & kLow) + ((w >> 8) & kLow);
-    }
-    sum += static_cast<uint32_t>((lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48));
-  }
-  for (; i < count; ++i) sum += p[i];
-  return sum;
-}
 
 }  // namespace
 
@@ -131,7 +103,7 @@ uint8_t TCompThreadSafety::RefillAndRead() {
 }
 
 void TCompThreadSafety::AccountOutput() {
-  output_sum_ += SumBytes(out_buffer_.get(), out_cursor_);
+  output_sum_ += static_cast<uint32_t>(ByteSum(out_buffer_.get(), static_cast<size_t>(out_cursor_)));
   output_total_ += out_cursor_;
   if (output_total_ > kNoLimit) throw EUnableToCompress(kMsgUnableToCompress);
 }

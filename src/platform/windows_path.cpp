@@ -55,6 +55,14 @@ String FormatWindowsPath(const WindowsPath& path) {
   return r;
 }
 
+String FullWindowsPath(const String& path, const String& current_dir) {
+  auto resolved = ResolveWindowsPath(path, current_dir);
+  if (!resolved) return path;
+  String full = FormatWindowsPath(*resolved);
+  if (!path.empty() && IsSeparator(path.back())) full = IncludeTrailingBackslash(full);
+  return full;
+}
+
 static bool Match(std::string_view name, std::string_view pattern) {
   size_t n = 0, p = 0, star = std::string_view::npos, mark = 0;
   while (n < name.size()) {

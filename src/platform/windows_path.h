@@ -18,6 +18,9 @@ struct WindowsPath {
 // an unknown drive form).
 std::optional<WindowsPath> ResolveWindowsPath(const String& path, const String& current_dir);
 String FormatWindowsPath(const WindowsPath& path);  // "C:\A\B", or "C:\" for the root
+// What GetFullPathName gives: the resolved path, with the trailing separator of path kept;
+// path unchanged when it cannot be resolved.
+String FullWindowsPath(const String& path, const String& current_dir);
 
 // Whether name matches a Win32 wildcard pattern ('*' and '?'), without regard to case;
 // "*.*" matches every name, also one without a dot.

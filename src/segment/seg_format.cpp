@@ -50,14 +50,7 @@ String SegmentFileName(const String& base_name, const String& ext, unsigned numb
 }
 
 String SegmentFilePath(const String& dir, const String& file_name) {
-  String path = dir;
-  if (!path.empty() && path.back() == '\\') path.pop_back();
-  return path + "\\" + file_name;
-}
-
-String TemplateDirectory(const String& template_text) {
-  size_t cut = template_text.find_last_of("\\:");
-  return cut == String::npos ? String() : template_text.substr(0, cut + 1);
+  return ExcludeTrailingBackslash(dir) + "\\" + file_name;
 }
 
 String TextUpToNul(const char* bytes, size_t count) {

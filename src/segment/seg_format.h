@@ -66,9 +66,6 @@ ScanHeader ParseScanHeader(const unsigned char (&bytes)[kScanHeaderSize]);
 String SegmentFileName(const String& base_name, const String& ext, unsigned number);
 // dir with one trailing backslash removed, "\", then the file name.
 String SegmentFilePath(const String& dir, const String& file_name);
-
-// The directory part of a template: everything up to and including its last "\" or ":".
-String TemplateDirectory(const String& template_text);
 // The text of a buffer up to its first NUL byte.
 String TextUpToNul(const char* bytes, size_t count);
 // A list record's name: the text up to the first NUL, without trailing spaces.

@@ -19,7 +19,7 @@ void TSegCompress::ReadScanRecord(TSegArc& arc) {
   std::fill(buffer_.begin(), buffer_.end(), 0);
   ReadSegmented(buffer_.data(), header.template_length);
   arc.Template = seg::TextUpToNul(buffer_.data(), header.template_length);
-  arc.Directory = seg::TemplateDirectory(arc.Template);
+  arc.Directory = ExtractFilePath(arc.Template);
   arc.Options = header.options;
   arc.FileList.Clear();
   if (header.list_size <= 0) return;

@@ -23,11 +23,12 @@ TEST(SegmentFilePath, RemovesOneTrailingBackslash) {
   EXPECT_EQ(SegmentFilePath("b:", "disk.001"), "b:\\disk.001");
 }
 
+// A template's directory is its path part.
 TEST(TemplateDirectory, IsEverythingUpToTheLastBackslashOrColon) {
-  EXPECT_EQ(TemplateDirectory("c:\\src\\app\\*.*"), "c:\\src\\app\\");
-  EXPECT_EQ(TemplateDirectory("d:data"), "d:");
-  EXPECT_EQ(TemplateDirectory("readme"), "");
-  EXPECT_EQ(TemplateDirectory(""), "");
+  EXPECT_EQ(ExtractFilePath("c:\\src\\app\\*.*"), "c:\\src\\app\\");
+  EXPECT_EQ(ExtractFilePath("d:data"), "d:");
+  EXPECT_EQ(ExtractFilePath("readme"), "");
+  EXPECT_EQ(ExtractFilePath(""), "");
 }
 
 TEST(ListRecordText, EndsAtNulAndDropsTrailingSpaces) {

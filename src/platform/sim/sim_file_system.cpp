@@ -345,18 +345,11 @@ std::optional<DiskFreeSpace> SimFileSystem::GetDiskFreeSpace(const String& root)
 bool SimFileSystem::SetCurrentDirectory(const String& path) {
   auto at = Locate(path);
   if (!at || !at->is_directory) return Fail(OsError::PathNotFound);
-  current_dir_ = ExcludeTrailingBackslash(GetFullPathName(path));
-  if (current_dir_.size() == 2) current_dir_ += '\\';
+  current_dir_ = FormatWindowsPath(*ResolveWindowsPath(path, current_dir_));
   return true;
 }
 
-String SimFileSystem::GetFullPathName(const String& path) {
-  auto resolved = ResolveWindowsPath(path, current_dir_);
-  if (!resolved) return path;
-  String full = FormatWindowsPath(*resolved);
-  if (!path.empty() && (path.back() == '\\' || path.back() == '/')) full = IncludeTrailingBackslash(full);
-  return full;
-}
+String SimFileSystem::GetFullPathName(const String& path) { return FullWindowsPath(path, current_dir_); }
 
 String SimFileSystem::GetWindowsDirectory() { return settings_.WindowsDir(); }
 String SimFileSystem::GetTempPath() { return settings_.TempDir(); }
