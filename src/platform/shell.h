@@ -10,6 +10,14 @@ namespace trevosa {
 // Win32 show-window values.
 enum : int { SW_HIDE_ = 0, SW_SHOWNORMAL_ = 1, SW_SHOWMINIMIZED_ = 2, SW_SHOWMAXIMIZED_ = 3 };
 
+// A shell link (.lnk file): what IShellLinkA is given before IPersistFile::Save.
+struct ShellLink {
+  String target;             // SetPath
+  String working_directory;  // SetWorkingDirectory
+  String icon_location;      // SetIconLocation; empty: the target's own icon
+  int icon_index = 0;
+};
+
 class Shell {
  public:
   virtual ~Shell() = default;
@@ -23,6 +31,9 @@ class Shell {
   // Asks Windows to end the session (ExitWindowsEx flags, e.g. EWX_REBOOT), taking the
   // shutdown privilege first where the system has one; false when refused.
   virtual bool ExitWindows(uint32_t flags) = 0;
+  // Writes link as a .lnk file at link_path (IPersistFile::Save, not remembered); false when the
+  // file could not be written. Raises EOSError when the shell's link object cannot be created.
+  virtual bool SaveShellLink(const String& link_path, const ShellLink& link) = 0;
 };
 
 enum : uint32_t { EWX_LOGOFF_ = 0, EWX_SHUTDOWN_ = 1, EWX_REBOOT_ = 2, EWX_FORCE_ = 4 };

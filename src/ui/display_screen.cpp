@@ -27,6 +27,8 @@ void TDisplayScreen::AttachHandlers() {
   decline->OnClick = [this] { declineClick(); };
   Accept->OnClick = [this] { acceptClick(); };
   BitBtn1->OnClick = [this] { BitBtn1Click(); };
+  Finished1->OnClick = [this] { Finished1Click(); };
+  Remove->OnClick = [this] { removeClick(); };
 }
 
 String TDisplayScreen::GetInstallDir() const { return Main_Dir->Text(); }
@@ -114,6 +116,26 @@ void TDisplayScreen::FormCloseQuery(bool& can_close) {
   for (TButton* b : {Next1, Back1, Cancel1, decline, Accept}) b->OnClick = nullptr;
   SetWindowState(TWindowState::wsMinimized);
   can_close = true;
+}
+
+void TDisplayScreen::FormDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  LicenseMemo->Lines().Clear();
+  try {
+    FreeRunLists(state_);
+  } catch (const Exception&) {
+    // Nothing can be reported while the window goes away.
+  }
+  if (cleanup_) cleanup_->FormDestroy(*this);
+}
+
+void TDisplayScreen::Finished1Click() {
+  if (install_run_) install_run_->Finish(*this);
+}
+
+void TDisplayScreen::removeClick() {
+  if (uninstall_preparation_) uninstall_preparation_->Remove(*this);
 }
 
 void TDisplayScreen::Cancel1Click() { Close(); }

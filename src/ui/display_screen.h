@@ -41,6 +41,7 @@ class TDisplayScreen : public TForm, public InstallDirHolder {
   void SetExpanderRunner(ExpanderRunner* run) { expander_run_ = run; }
   void SetInstallRunner(InstallRunner* run) { install_run_ = run; }
   void SetUninstallPreparer(UninstallPreparer* p) { uninstall_preparation_ = p; }
+  void SetWindowCleanup(WindowCleanup* c) { cleanup_ = c; }
 
   TRunState& RunState() { return state_; }
   Services& services() { return services_; }
@@ -58,6 +59,9 @@ class TDisplayScreen : public TForm, public InstallDirHolder {
   void Timer1Timer();
   void FormCloseQuery(bool& can_close);
   void FormResize();
+  // Frees the run lists, then hands over to the cleanup seam. Runs once; the owner calls it
+  // when the window is destroyed after its close.
+  void FormDestroy();
 
   // Configuration and appearance.
   void LoadSetupConfig(const String& dir);
@@ -74,6 +78,8 @@ class TDisplayScreen : public TForm, public InstallDirHolder {
   void declineClick();
   void Cancel1Click();
   void BitBtn1Click();
+  void Finished1Click();
+  void removeClick();
   void BuildShortcutSummary();
 
   // The controls, by their design names.
@@ -133,6 +139,8 @@ class TDisplayScreen : public TForm, public InstallDirHolder {
   ExpanderRunner* expander_run_ = nullptr;
   InstallRunner* install_run_ = nullptr;
   UninstallPreparer* uninstall_preparation_ = nullptr;
+  WindowCleanup* cleanup_ = nullptr;
+  bool destroyed_ = false;
   bool form_show_attached_ = true;
   int first_page_ = 0;
   bool no_license_ = true;

@@ -39,6 +39,7 @@ struct FakeInstall : InstallRunner {
     ++runs;
     screen.Notebook1->SetPageIndex(kFinishedPage);
   }
+  void Finish(TDisplayScreen& screen) override { screen.Close(); }
 };
 
 class ScreenFixture {

@@ -132,6 +132,7 @@ TEST(Wizard, InstallPageSizesAndPlacesTheWizard) {
              (s.Image1->Visible() && s.StepMark[0]->Visible() && s.StepMark[1]->Visible() ? " marks" : "");
       s.Notebook1->SetPageIndex(kFinishedPage);
     }
+    void Finish(TDisplayScreen&) override {}
   } probe;
   ScreenFixture f;
   f.screen().SetInstallRunner(&probe);

@@ -209,6 +209,10 @@ bool SimShell::ExitWindows(uint32_t flags) {
   return true;
 }
 
+bool SimShell::SaveShellLink(const String&, const ShellLink&) {
+  return false;  // not written yet: the .lnk writer comes with the shortcut work
+}
+
 // ---- clock ----
 
 LocalDateTime SimClock::Now() {

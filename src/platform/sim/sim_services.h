@@ -63,6 +63,7 @@ class SimShell : public Shell {
   void ShellExecuteOpen(const String& path, int show_command) override;
   int RunAndWait(const String& command_line, int show_mode) override;
   bool ExitWindows(uint32_t flags) override;
+  bool SaveShellLink(const String& link_path, const ShellLink& link) override;
 
  private:
   FileSystem& files_;

@@ -200,6 +200,10 @@ bool Win32Shell::ExitWindows(uint32_t flags) {
   return ::ExitWindowsEx(flags, 0);
 }
 
+bool Win32Shell::SaveShellLink(const String&, const ShellLink&) {
+  return false;  // not written yet: IShellLinkA comes with the shortcut work
+}
+
 // ---- clock ----
 
 LocalDateTime Win32Clock::Now() {

@@ -35,6 +35,7 @@ class Win32Shell : public Shell {
   void ShellExecuteOpen(const String& path, int show_command) override;
   int RunAndWait(const String& command_line, int show_mode) override;
   bool ExitWindows(uint32_t flags) override;
+  bool SaveShellLink(const String& link_path, const ShellLink& link) override;
 };
 
 class Win32Clock : public Clock {
