@@ -1,0 +1,22 @@
+// The sections of the uninstall log (uninstaller.cfg), shared by the install run that writes it
+// and the uninstaller that reads it. Every entry of the first five is a key with an empty value.
+#pragma once
+
+namespace trevosa::install {
+
+// A full file path, or a directory + "*.*": files to delete.
+inline constexpr const char* kFilesSection = "Files";
+// Directories to remove when they are empty.
+inline constexpr const char* kFolderSection = "Folder";
+// Registry paths (root\key\section) to erase with everything below them.
+inline constexpr const char* kRegistrySection = "Registry";
+// Every file this install wrote, by its full path. A "*.*" entry of [Files] deletes only these.
+inline constexpr const char* kInstalledFilesSection = "Installed Files";
+// Every directory this install created that did not exist before; only these are removed or
+// swept. A reinstall carries the earlier install's entries forward.
+inline constexpr const char* kCreatedFoldersSection = "Created Folders";
+// "Title" = the application title.
+inline constexpr const char* kNameSection = "Name";
+inline constexpr const char* kTitleKey = "Title";
+
+}  // namespace trevosa::install
