@@ -1,0 +1,22 @@
+// What the program needs from the front end that shows its windows: the Win32 windows of
+// setup.exe, or the scripted headless model of the Linux program.
+#pragma once
+
+namespace trevosa::ui {
+class TForm;
+}
+
+namespace trevosa::app {
+
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+  // Shows main_form (its view attached, maximised when its state says so) and runs the message
+  // loop until the form is closed. Enabled timers fire after their interval.
+  virtual void Run(ui::TForm& main_form) = 0;
+  // Shows form over the others, which take no input meanwhile, runs a loop until form is
+  // closed, then removes its window.
+  virtual void ShowModal(ui::TForm& form) = 0;
+};
+
+}  // namespace trevosa::app
