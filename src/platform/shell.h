@@ -25,6 +25,10 @@ class Shell {
   virtual int GetFileIconIndex(const String& path) = 0;
   // ShellExecute "open" of path with the show command; the outcome is not reported.
   virtual void ShellExecuteOpen(const String& path, int show_command) = 0;
+  // ShellExecute with no verb (the file's default action), its parameters and the directory the
+  // shell finds it in and starts it from; the outcome is not reported.
+  virtual void ShellExecuteDefault(const String& file, const String& parameters,
+                                   const String& directory, int show_command) = 0;
   // Starts a process and waits for it without time limit; gives its exit code, or -1 when
   // it cannot be started.
   virtual int RunAndWait(const String& command_line, int show_mode) = 0;

@@ -180,6 +180,12 @@ void SimShell::ShellExecuteOpen(const String& path, int show_command) {
   log_("open " + path + " show=" + std::to_string(show_command));
 }
 
+void SimShell::ShellExecuteDefault(const String& file, const String& parameters,
+                                   const String& directory, int show_command) {
+  log_("launch " + file + " parameters=" + parameters + " directory=" + directory +
+       " show=" + std::to_string(show_command));
+}
+
 int SimShell::RunAndWait(const String& command_line, int show_mode) {
   String program;
   if (StartsWith(command_line, "\"")) {

@@ -61,6 +61,8 @@ class SimShell : public Shell {
       : files_(files), settings_(settings), log_(std::move(log)) {}
   int GetFileIconIndex(const String& path) override;
   void ShellExecuteOpen(const String& path, int show_command) override;
+  void ShellExecuteDefault(const String& file, const String& parameters, const String& directory,
+                           int show_command) override;
   int RunAndWait(const String& command_line, int show_mode) override;
   bool ExitWindows(uint32_t flags) override;
   bool SaveShellLink(const String& link_path, const ShellLink& link) override;

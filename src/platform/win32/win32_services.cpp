@@ -167,6 +167,12 @@ void Win32Shell::ShellExecuteOpen(const String& path, int show_command) {
   ::ShellExecuteA(::GetDesktopWindow(), "open", path.c_str(), nullptr, nullptr, show_command);
 }
 
+void Win32Shell::ShellExecuteDefault(const String& file, const String& parameters,
+                                     const String& directory, int show_command) {
+  ::ShellExecuteA(::GetActiveWindow(), nullptr, file.c_str(), parameters.c_str(), directory.c_str(),
+                  show_command);
+}
+
 int Win32Shell::RunAndWait(const String& command_line, int show_mode) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
