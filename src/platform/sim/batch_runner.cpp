@@ -157,10 +157,13 @@ bool BatchRunner::ExecuteCommand(const String& command, const std::vector<String
     current_dir_ = it != drive_dirs_.end() ? it->second : String(1, drive) + ":\\";
     return true;
   }
-  if (command == "cd" && args.size() == 1) {
-    String target = Resolve(args[0]);
+  if (command == "cd" && !args.empty()) {
+    // cd takes the rest of the line as one name, blanks included.
+    String name = args[0];
+    for (size_t i = 1; i < args.size(); ++i) name += " " + args[i];
+    String target = Resolve(name);
     if (target.size() < 3 || UpperAZ(target[0]) != UpperAZ(current_dir_[0]) || !files_.DirectoryExists(target)) {
-      Log("cd failed " + args[0]);
+      Log("cd failed " + name);
     } else {
       current_dir_ = target.size() == 3 ? target : ExcludeTrailingBackslash(target);
     }
