@@ -100,5 +100,13 @@ TEST_F(SampleDistribution, PayloadMatchesTheConfiguration) {
   EXPECT_EQ(payload, named);
 }
 
+// Packed small, the payload spans several segments: the expander has disks to change.
+TEST(SampleSegments, SpanSeveralSegments) {
+  TempMachine machine;
+  PlaceDistribution(machine.machine(), kSampleSourceDir);
+  EXPECT_GE(PlaceSegments(machine.machine(), kSampleSourceDir, 1024), 3);
+  EXPECT_TRUE(machine.files().FileExists(String(kSampleSourceDir) + "disk.003"));
+}
+
 }  // namespace
 }  // namespace trevosa::test

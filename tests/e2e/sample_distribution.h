@@ -21,6 +21,11 @@ inline constexpr const char* kSetupExeBytes = "MZ stand-in for setup.exe\r\n";
 // path with trailing backslash), creating it.
 void PlaceDistribution(sim::SimMachine& machine, const String& source_dir);
 
+// Packs the payload into a segment set of segments of at most seg_size bytes (LZH coded, one
+// archive under the template c:\*.*) and writes it as disk.001, disk.002, ... into source_dir.
+// Gives the number of segments.
+int PlaceSegments(sim::SimMachine& machine, const String& source_dir, size_t seg_size);
+
 // Copies the payload tree into work_dir on the machine (a Windows path with trailing
 // backslash), as the bootstrap expander leaves it.
 void PlacePayload(sim::SimMachine& machine, const String& work_dir);
