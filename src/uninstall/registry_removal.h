@@ -1,0 +1,12 @@
+// Erasing a key named in the [Registry] section of the uninstall log.
+#pragma once
+
+#include "platform/services.h"
+
+namespace trevosa::uninstall {
+
+// Deletes the key of a logged registry path ("HKEY_LOCAL_MACHINE\Software\Acme\Tool": root
+// name, key path, section) with everything below it; a missing key is no error.
+void EraseLoggedRegistryPath(Services& services, const String& path);
+
+}  // namespace trevosa::uninstall
