@@ -61,8 +61,11 @@ void UninstallRun::Prepare(ui::TDisplayScreen& screen) {
     screen.Notebook1->SetPageIndex(ui::kUninstallerPage);
   }
   // The status line sits under the progress bar, left of the buttons.
-  status_ = &screen.Notebook1->Page(ui::kUninstallerPage).Add<ui::TLabel>("StatusLine");
-  status_->SetBounds(8, 104, 148, 13);
+  status_ = dynamic_cast<ui::TLabel*>(screen.Find("StatusLine"));
+  if (!status_) {
+    status_ = &screen.Notebook1->Page(ui::kUninstallerPage).Add<ui::TLabel>("StatusLine");
+    status_->SetBounds(8, 104, 148, 13);
+  }
 
   const String current = IncludeTrailingBackslash(services.files.GetCurrentDirectory());
   String title = Join(args_);

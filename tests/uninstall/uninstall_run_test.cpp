@@ -8,7 +8,6 @@
 #include "platform/sim/scripted_dialogs.h"
 #include "support/temp_machine.h"
 #include "ui/display_screen.h"
-#include "ui/headless/headless_view.h"
 #include "ui/headless/script_driver.h"
 #include "uninstall/screen_cleanup.h"
 #include "uninstall/uninstall_run.h"
@@ -32,6 +31,25 @@ String Log(const std::vector<std::pair<String, std::vector<String>>>& sections, 
   if (!title.empty()) text += "[Name]\r\nTitle=" + title + "\r\n";
   return text;
 }
+
+// A view that records the status line each time the run lets window messages through.
+class StatusRecorder : public ui::ControlView {
+ public:
+  explicit StatusRecorder(ui::TDisplayScreen& screen) : screen_(screen) { screen_.SetView(this); }
+  ~StatusRecorder() override {
+    if (screen_.View() == this) screen_.SetView(nullptr);
+  }
+  void ProcessMessages() override {
+    ui::TControl* status = screen_.Find("StatusLine");
+    if (status && !status->Caption().empty() && (shown.empty() || shown.back() != status->Caption()))
+      shown.push_back(status->Caption());
+  }
+  void Repaint(ui::TForm&) override {}
+  std::vector<String> shown;
+
+ private:
+  ui::TDisplayScreen& screen_;
+};
 
 class Uninstaller : public ::testing::Test {
  protected:
@@ -59,7 +77,7 @@ class Uninstaller : public ::testing::Test {
     run_ = std::make_unique<UninstallRun>(args);
     cleanup_ = std::make_unique<ScreenCleanup>(run_.get());
     screen_ = std::make_unique<ui::TDisplayScreen>(services(), ui::StartInfo{args, true, ExcludeTrailingBackslash(dir)});
-    view_ = std::make_unique<ui::headless::HeadlessView>(*screen_);
+    view_ = std::make_unique<StatusRecorder>(*screen_);
     driver_ = std::make_unique<ui::headless::ScriptDriver>(*screen_, &dialogs());
     screen_->SetUninstallPreparer(run_.get());
     screen_->SetWindowCleanup(cleanup_.get());
@@ -94,7 +112,7 @@ class Uninstaller : public ::testing::Test {
   std::unique_ptr<UninstallRun> run_;
   std::unique_ptr<ScreenCleanup> cleanup_;
   std::unique_ptr<ui::TDisplayScreen> screen_;
-  std::unique_ptr<ui::headless::HeadlessView> view_;
+  std::unique_ptr<StatusRecorder> view_;
   std::unique_ptr<ui::headless::ScriptDriver> driver_;
 };
 
@@ -226,6 +244,23 @@ TEST_F(Uninstaller, ProtectedEntriesAreAskedAboutUntilAll) {
     for (size_t i = 0; i < logged.size(); ++i) EXPECT_EQ(!files().FileExists(logged[i]), c.deleted[i]) << logged[i];
     CloseWindow();
   }
+}
+
+// The status line names each step; a protected file answered No is skipped, the installation
+// directory's files go without a question.
+TEST_F(Uninstaller, StatusLineNamesEachStep) {
+  Put("C:\\WINDOWS\\SYSTEM\\tool.dll");
+  WriteLog(Log({{"Files", {"C:\\WINDOWS\\SYSTEM\\tool.dll", kDir + "*.*"}},
+                {"Folder", {kPrograms + "Acme"}},
+                {"Installed Files", {"C:\\WINDOWS\\SYSTEM\\tool.dll", kDir + "install.cfg"}}}));
+  dialogs().QueueAnswer(MsgResult::No);
+  Start();
+  PressStart();
+  EXPECT_EQ(view_->shown, (std::vector<String>{"Skipping tool.dll", "Deleteing *.*", "Removing C:\\WINDOWS\\SYSTEM\\",
+                                              "Removing " + kDir, "Removing " + kPrograms + "Acme"}));
+  EXPECT_TRUE(files().FileExists("C:\\WINDOWS\\SYSTEM\\tool.dll"));
+  EXPECT_FALSE(files().FileExists(kDir + "install.cfg"));
+  EXPECT_EQ(Asked().size(), 1u);
 }
 
 // Program folders go child first; a parent logged before its child stays.
