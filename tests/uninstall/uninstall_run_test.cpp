@@ -9,6 +9,7 @@
 #include "support/temp_machine.h"
 #include "ui/display_screen.h"
 #include "ui/headless/script_driver.h"
+#include "uninstall/registry_removal.h"
 #include "uninstall/screen_cleanup.h"
 #include "uninstall/uninstall_run.h"
 
@@ -344,6 +345,42 @@ TEST_F(Uninstaller, InstallModeCleanupRemovesTheWorkDirectoryOnly) {
   screen.RunState().WorkDir = "C:\\";
   cleanup.FormDestroy(screen);
   EXPECT_TRUE(files().DirectoryExists("C:\\WINDOWS"));
+}
+
+}  // namespace
+}  // namespace trevosa::uninstall
+
+namespace trevosa::uninstall {
+namespace {
+
+// A logged registry path erases its key; one naming a root, or a single key below it, erases
+// nothing.
+TEST(LoggedRegistryPath, ErasesOnlyKeysTwoLevelsBelowTheirRoot) {
+  struct Case {
+    String logged;
+    RegRoot root;
+    String gone;  // empty: nothing may go
+  } cases[] = {
+      {"HKEY_LOCAL_MACHINE\\Software\\Acme\\Tool", RegRoot::LocalMachine, "Software\\Acme\\Tool"},
+      {"HKEY_CURRENT_USER\\Software\\Acme", RegRoot::CurrentUser, "Software\\Acme"},
+      {"Software\\Acme", RegRoot::CurrentUser, "Software\\Acme"},
+      {"HKEY_LOCAL_MACHINE\\Software", RegRoot::LocalMachine, ""},
+      {"HKEY_LOCAL_MACHINE\\Software\\\\", RegRoot::LocalMachine, ""},
+      {"HKEY_CURRENT_USER\\\\Software", RegRoot::CurrentUser, ""},
+      {"Software", RegRoot::CurrentUser, ""},
+      {"HKEY_LOCAL_MACHINE", RegRoot::LocalMachine, ""},
+  };
+  for (const Case& c : cases) {
+    test::TempMachine m;
+    RegistryStore& reg = m.services().registry;
+    for (RegRoot root : {RegRoot::LocalMachine, RegRoot::CurrentUser}) reg.CreateKey(root, "Software\\Acme\\Tool\\Sub");
+    EraseLoggedRegistryPath(m.services(), c.logged);
+    for (RegRoot root : {RegRoot::LocalMachine, RegRoot::CurrentUser}) {
+      EXPECT_TRUE(reg.KeyExists(root, "Software")) << c.logged;
+      bool should_go = root == c.root && !c.gone.empty();
+      EXPECT_EQ(reg.KeyExists(root, should_go ? c.gone : "Software\\Acme\\Tool\\Sub"), !should_go) << c.logged;
+    }
+  }
 }
 
 }  // namespace
