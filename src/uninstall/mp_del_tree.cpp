@@ -18,8 +18,17 @@ bool TMPDelTree::DeleteDirTree(const String& directory) {
   const String d = directory + "\\";
   for (const FindData& entry : files_.FindFiles(d + "*.*")) {
     if (entry.attributes & faDirectory) {
+      if (entry.name == "." || entry.name == "..") continue;
+      if (entry.attributes & faReparsePoint) {
+        // A junction is removed as a link; what it points at is not part of this tree.
+        if (!files_.RemoveDirectory(d + entry.name)) {
+          Report("Cannot delete directory %s", d + entry.name);
+          result = false;
+        }
+        continue;
+      }
       // A failure below does not stop this walk: the directory just cannot go at the end.
-      if (entry.name != "." && entry.name != "..") result = DeleteDirTree(d + entry.name);
+      result = DeleteDirTree(d + entry.name);
       continue;
     }
     const String file = d + entry.name;

@@ -174,7 +174,8 @@ void UninstallRun::Sweep(ui::TDisplayScreen& screen, const RemovalScope& scope, 
   }
   const String d = IncludeTrailingBackslash(dir);
   for (const FindData& entry : services.files.FindFiles(d + "*.*")) {
-    if (entry.name == "." || entry.name == "..") continue;
+    // A junction leads out of the directory: nothing there is this install's to sweep.
+    if (entry.name == "." || entry.name == ".." || (entry.attributes & faReparsePoint)) continue;
     if (entry.attributes & faDirectory) {
       Sweep(screen, scope, d + entry.name);
     } else if (scope.MayDeleteFile(d + entry.name)) {

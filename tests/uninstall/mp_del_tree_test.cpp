@@ -2,6 +2,8 @@
 // of a call, and the current directory moving up.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/sim/scripted_dialogs.h"
 #include "support/temp_machine.h"
 #include "uninstall/mp_del_tree.h"
@@ -92,6 +94,20 @@ TEST_F(DelTree, TheEventSeesEachFileAndCanCancel) {
   EXPECT_TRUE(files().FileExists("C:\\T\\B\\b1.txt"));
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "C:\\T\\B\\b1.txt"), 1);
   EXPECT_EQ(Messages(), std::vector<String>{"DelTree aborted by user !"});
+}
+
+// A junction inside the tree is removed as a link; the folder it points at keeps its files.
+TEST_F(DelTree, JunctionsAreRemovedNotFollowed) {
+  files().CreateDirectory("C:\\Outside");
+  files().WriteWholeFile("C:\\Outside\\precious.txt", "keep");
+  std::error_code ec;
+  std::filesystem::create_directory_symlink(m_.machine().HostPath("C:\\Outside"),
+                                            m_.machine().HostPath("C:\\T\\A\\Link"), ec);
+  if (ec) GTEST_SKIP() << "the host makes no symbolic links here: " << ec.message();
+  tree_.SetPath("C:\\T");
+  EXPECT_TRUE(tree_.DeleteTree());
+  EXPECT_FALSE(files().DirectoryExists("C:\\T"));
+  EXPECT_EQ(files().ReadWholeFile("C:\\Outside\\precious.txt"), "keep");
 }
 
 TEST_F(DelTree, EachCallMovesTheCurrentDirectoryUpOneLevel) {
