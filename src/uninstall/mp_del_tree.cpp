@@ -40,13 +40,13 @@ bool TMPDelTree::DeleteDirTree(const String& directory) {
         return false;
       }
     }
-    files_.SetAttributes(file, 0);
+    files_.SetAttributes(file, faNormal);
     if (!files_.DeleteFile(file)) {
       Report("Cannot delete file %s", file);
       return false;
     }
   }
-  files_.SetAttributes(directory, 0);
+  files_.SetAttributes(directory, faNormal);
   if (!files_.RemoveDirectory(directory)) {
     Report("Cannot delete directory %s", directory);
     result = false;

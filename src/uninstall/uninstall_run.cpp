@@ -179,7 +179,7 @@ void UninstallRun::Sweep(ui::TDisplayScreen& screen, const RemovalScope& scope, 
     if (entry.attributes & faDirectory) {
       Sweep(screen, scope, d + entry.name);
     } else if (scope.MayDeleteFile(d + entry.name)) {
-      services.files.SetAttributes(d + entry.name, 0);
+      services.files.SetAttributes(d + entry.name, faNormal);
       services.files.DeleteFile(d + entry.name);
     }
   }

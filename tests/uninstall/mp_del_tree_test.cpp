@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/backends.h"
 #include "platform/sim/scripted_dialogs.h"
 #include "support/temp_machine.h"
 #include "uninstall/mp_del_tree.h"
@@ -119,6 +120,35 @@ TEST_F(DelTree, EachCallMovesTheCurrentDirectoryUpOneLevel) {
   tree_.DeleteTree();
   EXPECT_EQ(files().GetCurrentDirectory(), "C:\\");
 }
+
+}  // namespace
+}  // namespace trevosa::uninstall
+
+namespace trevosa::uninstall {
+namespace {
+
+// The same removal on every back end, the real Windows file system included.
+class DelTreeOnBackends : public ::testing::TestWithParam<test::BackendKind> {};
+
+TEST_P(DelTreeOnBackends, RemovesReadOnlyHiddenAndNestedEntries) {
+  auto backend = GetParam().make();
+  FileSystem& files = backend->files();
+  const String root = backend->scratch() + "Tree";
+  files.CreateDirectory(root);
+  files.CreateDirectory(root + "\\Sub");
+  files.WriteWholeFile(root + "\\ro.txt", "x");
+  files.WriteWholeFile(root + "\\Sub\\hidden.txt", "x");
+  files.SetAttributes(root + "\\ro.txt", faReadOnly);
+  files.SetAttributes(root + "\\Sub\\hidden.txt", faHidden | faSysFile);
+  TMPDelTree tree(files, backend->services().dialogs);
+  tree.SetPath(root + "\\");
+  EXPECT_TRUE(tree.DeleteTree());
+  EXPECT_FALSE(files.DirectoryExists(root));
+  EXPECT_TRUE(tree.DeleteTree());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DelTreeOnBackends, ::testing::ValuesIn(test::AllBackends()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace trevosa::uninstall
