@@ -86,14 +86,23 @@ class InstallFixture {
         services_{machine_.files(), machine_.services().profiles, machine_.services().registry, shell_,
                   machine_.services().clock, machine_.services().dialogs} {
     machine_.machine().settings().Set("Clock", "Now", "2026-12-15 09:05:07");
+    NewWindow();
+    Payload("setup.exe", "MZ setup");
+    Payload("finstall.cfg", "");
+  }
+
+  // A new setup window on the same machine, as a later run of the program.
+  void NewWindow() {
+    installer_.reset();
+    driver_.reset();
+    view_.reset();
+    screen_.reset();
     screen_ = std::make_unique<ui::TDisplayScreen>(services_, ui::StartInfo{{}, false, "C:\\"});
     view_ = std::make_unique<CaptionRecorder>(*screen_, std::set<String>{"RxLabel2", "Label1", "Label2", "Dest1"});
     driver_ = std::make_unique<ui::headless::ScriptDriver>(*screen_, &machine_.machine().dialogs());
     installer_ = std::make_unique<TInstaller>(services_);
     screen_->SetExpanderRunner(&expander);
     screen_->SetInstallRunner(installer_.get());
-    Payload("setup.exe", "MZ setup");
-    Payload("finstall.cfg", "");
   }
 
   // [Setup Screen] lines (title "Acme Tool", no licence, no welcome page) and further sections.
