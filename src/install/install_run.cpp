@@ -258,7 +258,7 @@ void TInstallRun::ShowFailedFiles() {
     label = &page.Add<ui::TLabel>(kFailedFilesLabel);
     label->SetAutoSize(false);
     label->SetWordWrap(true);
-    label->SetBounds(100, 148, 240, 40);
+    label->SetBounds(100, 148, 330, 40);
   }
   String text = std::to_string(failed_.size()) + (failed_.size() == 1 ? " file" : " files") +
                 " could not be installed: ";

@@ -56,6 +56,33 @@ TEST(InstallRun, LogOfAPlainInstall) {
             "Title=Acme Tool\r\n");
 }
 
+// The install page: every step mark green, the phases named in turn, and a bar that advances
+// once per file-list line against a maximum of twice the lines (so it stops short of its end).
+TEST(InstallRun, ProgressOnTheInstallPage) {
+  InstallFixture f;
+  f.Config("Display Desktop Options=0", "[Autoexec.bat]\r\nSET A=1=\r\n");
+  f.FileList("Installation Directory,C:\\a.txt\r\nInstallation Directory,C:\\b.txt\r\nInstallation Directory,Data,C:\\\r\n");
+  f.Payload("a.txt", "a");
+  f.Payload("b.txt", "b");
+  f.Start();
+  f.InstallTo("C:\\Apps\\Tool");
+  ui::TDisplayScreen& s = f.screen();
+  for (ui::TImage* mark : {s.Image1, s.StepMark[0], s.StepMark[1]}) {
+    EXPECT_TRUE(mark->Visible()) << mark->Name();
+    EXPECT_EQ(mark->Picture().Bitmap(), s.GreenImage->Picture().Bitmap()) << mark->Name();
+  }
+  EXPECT_EQ(s.ProgressBar1->Max(), 2 * 3 + 1);
+  EXPECT_EQ(s.ProgressBar1->Position(), 3 + 3);
+  std::vector<String> phases;
+  for (const String& c : f.view().captions)
+    if (StartsWith(c, "Label2") || StartsWith(c, "Dest1")) phases.push_back(c);
+  EXPECT_EQ(phases, (std::vector<String>{"Dest1: Installing : a.txt", "Dest1: Installing : b.txt",
+                                         "Dest1: Creating Directories .. ", "Dest1: Installing : setup.exe",
+                                         "Dest1: Installing : install.cfg", "Dest1: Installing : finstall.cfg",
+                                         "Label2: Creating Folders", "Label2: Creating Registry Entries",
+                                         "Label2: Creating Uninstaller", "Label2: Finished"}));
+}
+
 // Files in the four system directories are logged one by one, compared exactly with the
 // Windows directory as the system gives it; any other directory as a whole. A directory line
 // for a system directory creates and logs nothing.
