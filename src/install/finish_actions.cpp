@@ -11,7 +11,8 @@ constexpr int kShowWindow = 5;  // SW_SHOW
 }  // namespace
 
 // The whole strings are passed: a name cut to a fixed buffer would start another program.
-void LaunchFile(Shell& shell, const String& file, const String& parameters, const String& directory, int show_mode) {
+void LaunchFile(Shell& shell, const String& file, const String& parameters, const String& directory,
+                int show_mode) {
   shell.ShellExecuteDefault(file, parameters, directory, show_mode);
 }
 

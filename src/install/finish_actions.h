@@ -13,7 +13,8 @@ namespace trevosa::install {
 using TreeRemover = std::function<void(Services& services, const String& dir)>;
 
 // Hands file to the shell's default action, found in and started from directory.
-void LaunchFile(Shell& shell, const String& file, const String& parameters, const String& directory, int show_mode);
+void LaunchFile(Shell& shell, const String& file, const String& parameters, const String& directory,
+                int show_mode);
 
 void Finished1Click(ui::TDisplayScreen& screen, TWinReboot& reboot, const TreeRemover& remove_tree);
 

@@ -15,7 +15,8 @@ namespace trevosa::install {
 namespace {
 
 // Copies of the setup program and both configuration files: the installed uninstaller.
-const char* const kSetupFiles[] = {"Installation Directory,C:\\setup.exe", "Installation Directory,C:\\install.cfg",
+const char* const kSetupFiles[] = {"Installation Directory,C:\\setup.exe",
+                                   "Installation Directory,C:\\install.cfg",
                                    "Installation Directory,C:\\finstall.cfg"};
 
 // How many failed files the Finished page names before it only counts the rest.
@@ -155,19 +156,21 @@ void TInstallRun::CopyFiles() {
 // A file that cannot be copied does not stop the run: it is counted and named on the Finished
 // page and in the log. A copy that failed after creating its destination leaves a partial file
 // of ours, which the uninstaller must be able to remove.
-void TInstallRun::InstallFile(const String& source, const String& dir, const String& target, bool listed_later) {
+void TInstallRun::InstallFile(const String& source, const String& dir, const String& target,
+                              bool listed_later) {
   const String written = dir + ExtractFileName(source);
   try {
     CopyFileTo(services_.files, source, dir);
-  } catch (const EOSError& e) {
-    const bool nothing_written = dynamic_cast<const EFOpenError*>(&e) || dynamic_cast<const EFCreateError*>(&e);
-    if (!nothing_written) log_.Write(kInstalledFilesSection, written);
+  } catch (const EFOpenError&) {
     // A line repeating a destination whose source this run already used is no failure.
-    const bool source_used = removed_sources_.Contains(source) && dynamic_cast<const EFOpenError*>(&e);
-    if (!source_used && !failed_set_.Contains(target)) {
-      failed_.push_back(target);
-      failed_set_.Add(target);
-    }
+    if (!removed_sources_.Contains(source)) FileNotInstalled(target);
+    return;
+  } catch (const EFCreateError&) {
+    FileNotInstalled(target);
+    return;
+  } catch (const EOSError&) {
+    log_.Write(kInstalledFilesSection, written);
+    FileNotInstalled(target);
     return;
   }
   log_.Write(kInstalledFilesSection, written);
@@ -179,6 +182,12 @@ void TInstallRun::InstallFile(const String& source, const String& dir, const Str
     services_.files.DeleteFile(source);
     removed_sources_.Add(source);
   }
+}
+
+void TInstallRun::FileNotInstalled(const String& target) {
+  if (failed_set_.Contains(target)) return;
+  failed_.push_back(target);
+  failed_set_.Add(target);
 }
 
 // The screen's pictures, for the installed uninstaller's screen; a failed copy is passed over.

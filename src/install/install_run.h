@@ -34,6 +34,7 @@ class TInstallRun : private RunDisplay {
   void OpenLog();
   void CopyFiles();
   void InstallFile(const String& source, const String& dir, const String& target, bool listed_later);
+  void FileNotInstalled(const String& target);
   void CreateDirectory(const String& dir);
   bool IsSystemDir(const String& dir) const;
   void CopyPictures();

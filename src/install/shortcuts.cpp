@@ -24,7 +24,8 @@ void TShortcuts::ScanProgramFolders() {
 String TShortcuts::ProgramFolderIn(const String& shell_folder) {
   // An empty Folder puts the shortcut directly into the shell folder.
   const String dir = IncludeTrailingBackslash(shell_folder + Folder);
-  if (!services_.files.DirectoryExists(dir)) CreateDirectoryWithParents(services_.files, dir, OnFolderCreated);
+  if (!services_.files.DirectoryExists(dir))
+    CreateDirectoryWithParents(services_.files, dir, OnFolderCreated);
   return dir;
 }
 

@@ -8,7 +8,8 @@ String UninstallCommand(const String& install_dir, const String& title) {
   return "\"" + install_dir + "setup.exe\" " + title;
 }
 
-void RegisterUninstall(Services& services, const String& install_dir, const String& title, RunDisplay& display) {
+void RegisterUninstall(Services& services, const String& install_dir, const String& title,
+                       RunDisplay& display) {
   display.SetStatus("Creating Uninstaller");
   display.Pump();
   TRegistry reg(services.registry);

@@ -16,6 +16,7 @@ String UninstallCommand(const String& install_dir, const String& title);
 // Writes DisplayName = title and UninstallString = UninstallCommand into the Uninstall key of
 // title, creating it; when the key cannot be opened nothing is written or reported.
 // install_dir ends with a backslash.
-void RegisterUninstall(Services& services, const String& install_dir, const String& title, RunDisplay& display);
+void RegisterUninstall(Services& services, const String& install_dir, const String& title,
+                       RunDisplay& display);
 
 }  // namespace trevosa::install

@@ -5,6 +5,8 @@ namespace trevosa::install {
 void RemoveWorkDirTree(Services& services, const String& dir) {
   FileSystem& files = services.files;
   const String base = IncludeTrailingBackslash(dir);
+  // A drive root or less is never a work directory.
+  if (base.size() <= 4) return;
   for (const FindData& entry : files.FindFiles(base + "*.*")) {
     if (entry.name == "." || entry.name == "..") continue;
     const String path = base + entry.name;

@@ -6,7 +6,7 @@
 namespace trevosa::install {
 
 // Deletes dir with its files and subdirectories, read-only ones included; what cannot be
-// deleted stays, unreported.
+// deleted stays, unreported. A drive root is left alone.
 void RemoveWorkDirTree(Services& services, const String& dir);
 
 }  // namespace trevosa::install

@@ -171,6 +171,22 @@ TEST(InstallRun, CopyErrorsAreReportedAndTheRunGoesOn) {
   EXPECT_EQ(std::count(installed.begin(), installed.end(), "C:\\Apps\\Tool\\f6.dat"), 1);
 }
 
+// A copy that breaks off after creating its destination leaves a partial file of the install:
+// named as installed, so that the uninstaller removes it, and as failed.
+TEST(InstallRun, PartialCopyIsInstalledAndFailed) {
+  InstallFixture f;
+  f.Config("Display Desktop Options=0");
+  f.FileList("Installation Directory,C:\\big.dat\r\n");
+  f.Payload("big.dat", String(20000, 'x'));
+  f.Start();
+  f.machine().machine().faults().FailNth(sim::FaultKind::Write, 2, OsError::DiskFull);
+  f.InstallTo("C:\\Apps\\Tool");
+  const String log = "C:\\Apps\\Tool\\uninstaller.cfg";
+  EXPECT_EQ(f.LogSection(log, kFailedFilesSection), Keys{"C:\\Apps\\Tool\\big.dat"});
+  const Keys installed = f.LogSection(log, kInstalledFilesSection);
+  EXPECT_EQ(std::count(installed.begin(), installed.end(), "C:\\Apps\\Tool\\big.dat"), 1);
+}
+
 TEST(InstallRun, OneFailedFileIsNamed) {
   InstallFixture f;
   f.Config("Display Desktop Options=0");
