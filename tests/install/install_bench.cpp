@@ -36,6 +36,18 @@ int main(int argc, char** argv) {
   const String log = f.files().ReadWholeFile("C:\\Apps\\Bench\\uninstaller.cfg");
   std::printf("install run of %d files: %.0f ms; log %zu bytes\n", count, Ms(took), log.size());
 
+  // The log writer alone: the same entries written again, with its flushes, to a new file.
+  {
+    const IniText written(log);
+    install::UninstallLog again(f.files());
+    const auto log_start = Timer::now();
+    again.Open("C:\\Apps\\Bench\\again.cfg");
+    for (const char* section : {install::kInstalledFilesSection, install::kFilesSection,
+                                install::kCreatedFoldersSection, install::kNameSection})
+      for (const String& key : written.KeyNames(section)) again.Write(section, key);
+    again.Close();
+    std::printf("the log writer alone: %.1f ms\n", Ms(Timer::now() - log_start));
+  }
   if (argc > 2 && String(argv[2]) == "--no-compare") return 0;
   // For comparison: the first entries of the same log written one by one through the profile
   // service, which reads and rewrites the whole file for each.
