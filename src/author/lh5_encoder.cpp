@@ -8,6 +8,18 @@
 #include "author/lh5_match_finder.h"
 #include "author/msb_bit_writer.h"
 
+#ifndef LH5_CHAIN
+#define LH5_CHAIN 64
+#define LH5_NICE 128
+#define LH5_LAZY 32
+#define LH5_GOOD 16
+#endif
+#ifndef LH5_BCHAIN
+#define LH5_BCHAIN 64
+#define LH5_BNICE 128
+#define LH5_ROUNDS 2
+#endif
+
 namespace trevosa::author {
 namespace {
 
@@ -20,24 +32,25 @@ constexpr uint32_t kMaxChunk = 65024;
 // multiple of 8192 so that the hash chains keep their positions modulo 8192.
 constexpr uint32_t kBufSize = 2 * kDictSize + kMaxChunk + kMaxMatch;
 constexpr uint32_t kSlack = 8;           // CommonLength reads whole 8-byte words
-constexpr uint32_t kMinSplitSymbols = 2048;
+constexpr uint32_t kMinSplitSymbols = 2048;  // no block is cut shorter (but the last of a chunk)
 // A three-byte match this far back costs more than three literals in the usual codes.
 constexpr uint32_t kFarForThree = 4096;
 
 struct LevelParams {
   uint32_t chain;  // candidates tried per position
   uint32_t nice;   // a match this long is taken without looking further
-  bool lazy;
+  uint32_t lazy;   // a match shorter than this waits a byte for a longer one (0: greedy)
+  uint32_t good;   // after a match this long, the next byte tries a quarter of the chain
   bool optimal;
 };
 
 LevelParams ParamsOf(Lh5Level level) {
   switch (level) {
-    case Lh5Level::kFast: return {8, 32, false, false};
-    case Lh5Level::kBest: return {256, 128, true, true};
+    case Lh5Level::kFast: return {8, 32, 0, 0, false};
+    case Lh5Level::kBest: return {LH5_BCHAIN, LH5_BNICE, 0, 0, true};
     case Lh5Level::kDefault: break;
   }
-  return {64, 128, true, false};
+  return {LH5_CHAIN, LH5_NICE, LH5_LAZY, LH5_GOOD, false};
 }
 
 // Bit costs of literals, lengths and positions under the codes the frequencies give; every
@@ -91,6 +104,7 @@ struct Lh5Encoder::State {
   MatchFinder finder;
   std::vector<uint16_t> code, distance;  // symbols of the chunk
   uint32_t symbols = 0;
+  std::vector<BlockFrequencies> leaves;
   std::unique_ptr<OptimalScratch> optimal;
   MsbBitWriter bits;
   uint64_t bytes_out = 0;
@@ -131,7 +145,8 @@ struct Lh5Encoder::State {
   Match Longest(uint32_t p, uint32_t above) {
     Match m;
     if (p + kMinMatch > fill) return m;
-    Search(p, std::min(kMaxMatch, fill - p), above, params.chain, [&](uint32_t len, uint32_t dist) {
+    const uint32_t chain = params.good && above >= params.good ? params.chain / 4 : params.chain;
+    Search(p, std::min(kMaxMatch, fill - p), above, chain, [&](uint32_t len, uint32_t dist) {
       m = {len, dist};
     });
     if (m.length == kMinMatch && m.distance > kFarForThree) m = {};
@@ -164,7 +179,7 @@ struct Lh5Encoder::State {
         continue;
       }
       if (m.length >= kMinMatch) {
-        if (params.lazy && m.length < params.nice) {
+        if (m.length < params.lazy) {
           held = m;
           ++p;
           continue;
@@ -228,7 +243,7 @@ struct Lh5Encoder::State {
       i += m >> 16;
     }
     Costs costs;
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < LH5_ROUNDS; ++round) {
       costs.From(f);
       CheapestPath(n, costs);
       f = BlockFrequencies();
@@ -294,29 +309,49 @@ struct Lh5Encoder::State {
 
   SymbolSpan Span(uint32_t a, uint32_t b) const { return {code.data() + a, distance.data() + a, b - a}; }
 
-  // Size of the cheapest cutting of symbols [a, b) into blocks, halving recursively; the cuts
-  // go to `cuts`.
-  uint64_t Split(uint32_t a, uint32_t b, std::vector<uint32_t>& cuts) {
-    const uint64_t whole = BlockBits(Span(a, b));
-    if (b - a < 2 * kMinSplitSymbols) return whole;
-    const uint32_t mid = a + (b - a) / 2;
-    std::vector<uint32_t> halves;
-    uint64_t parts = Split(a, mid, halves);
-    halves.push_back(mid);
-    parts += Split(mid, b, halves);
-    if (parts >= whole) return whole;
-    cuts.insert(cuts.end(), halves.begin(), halves.end());
-    return parts;
+  // Size of the cheapest cutting into blocks of the symbols of leaves [a, b), halving
+  // recursively; the cuts (leaf numbers) go to `cuts`. `sum` gets the frequencies of [a, b).
+  uint64_t Split(uint32_t a, uint32_t b, BlockFrequencies& sum, std::vector<uint32_t>& cuts) {
+    if (b - a == 1) {
+      sum = leaves[a];
+    } else {
+      const uint32_t mid = a + (b - a) / 2;
+      std::vector<uint32_t> halves;
+      BlockFrequencies right;
+      uint64_t parts = Split(a, mid, sum, halves);
+      halves.push_back(mid);
+      parts += Split(mid, b, right, halves);
+      for (int i = 0; i < kNC; ++i) sum.c[i] += right.c[i];
+      for (int j = 0; j < kNP; ++j) sum.p[j] += right.p[j];
+      const BlockCodes codes(sum);
+      const uint64_t whole = 16 + codes.HeaderBits() + codes.DataBits(sum);
+      if (parts < whole) {
+        cuts.insert(cuts.end(), halves.begin(), halves.end());
+        return parts;
+      }
+      return whole;
+    }
+    const BlockCodes codes(sum);
+    return 16 + codes.HeaderBits() + codes.DataBits(sum);
   }
 
+  // The chunk's symbols in leaves of kMinSplitSymbols, which the blocks are made of.
   void WriteChunk() {
+    const uint32_t n_leaves = std::max<uint32_t>(1, symbols / kMinSplitSymbols);
+    auto leaf_start = [&](uint32_t k) { return k == n_leaves ? symbols : k * kMinSplitSymbols; };
+    leaves.resize(n_leaves);
+    for (uint32_t k = 0; k < n_leaves; ++k) {
+      leaves[k] = BlockFrequencies();
+      leaves[k].Add(Span(leaf_start(k), leaf_start(k + 1)));
+    }
     std::vector<uint32_t> cuts;
-    Split(0, symbols, cuts);
-    cuts.push_back(symbols);
+    BlockFrequencies all;
+    Split(0, n_leaves, all, cuts);
+    cuts.push_back(n_leaves);
     uint32_t a = 0;
-    for (uint32_t b : cuts) {
-      WriteBlock(Span(a, b), bits);
-      a = b;
+    for (uint32_t k : cuts) {
+      WriteBlock(Span(a, leaf_start(k)), bits);
+      a = leaf_start(k);
     }
     symbols = 0;
     Drain();
