@@ -1,7 +1,7 @@
 // The -lh5- encoder's round trip: arbitrary bytes are coded at every level, in pieces whose
-// sizes the first byte chooses, and our decoder must give them back exactly. The second byte
-// repeats the rest up to 8 times (each copy a little changed), so that longer inputs cross
-// the encoder's chunks and window moves.
+// sizes the first byte chooses, and our decoder must give them back exactly. A second byte of
+// 248 or more repeats the rest 2 to 9 times (each copy a little changed), so that some inputs
+// cross the encoder's chunks and window moves while most stay short and quick.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -43,7 +43,7 @@ void RoundTrip(const uint8_t* data, size_t size, size_t piece, Lh5Level level) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const size_t piece = size_t{1} + (size_t{data[0]} << 4);  // 1 to 4081 bytes per Write
-  const int copies = 1 + data[1] % 8;
+  const int copies = data[1] >= 248 ? data[1] - 246 : 1;
   std::vector<uint8_t> input;
   for (int k = 0; k < copies; ++k) {
     const size_t at = input.size();

@@ -143,9 +143,7 @@ uint64_t BlockCodes::DataBits(const BlockFrequencies& f) const {
   return bits;
 }
 
-void WriteBlock(SymbolSpan s, MsbBitWriter& out) {
-  BlockFrequencies f;
-  f.Add(s);
+void WriteBlock(SymbolSpan s, const BlockFrequencies& f, MsbBitWriter& out) {
   const BlockCodes b(f);
   out.Put(s.size, 16);
   SendHeader(out, b);

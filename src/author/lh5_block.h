@@ -53,8 +53,8 @@ struct BlockCodes {
   uint64_t DataBits(const BlockFrequencies& f) const;
 };
 
-// Writes the block of the symbols, coded with codes made from their frequencies.
-void WriteBlock(SymbolSpan s, MsbBitWriter& out);
+// Writes the block of the symbols, coded with codes made from their frequencies f.
+void WriteBlock(SymbolSpan s, const BlockFrequencies& f, MsbBitWriter& out);
 // Size in bits of that block.
 uint64_t BlockBits(SymbolSpan s);
 

@@ -8,18 +8,6 @@
 #include "author/lh5_match_finder.h"
 #include "author/msb_bit_writer.h"
 
-#ifndef LH5_CHAIN
-#define LH5_CHAIN 64
-#define LH5_NICE 128
-#define LH5_LAZY 32
-#define LH5_GOOD 16
-#endif
-#ifndef LH5_BCHAIN
-#define LH5_BCHAIN 64
-#define LH5_BNICE 128
-#define LH5_ROUNDS 2
-#endif
-
 namespace trevosa::author {
 namespace {
 
@@ -47,10 +35,10 @@ struct LevelParams {
 LevelParams ParamsOf(Lh5Level level) {
   switch (level) {
     case Lh5Level::kFast: return {8, 32, 0, 0, false};
-    case Lh5Level::kBest: return {LH5_BCHAIN, LH5_BNICE, 0, 0, true};
+    case Lh5Level::kBest: return {64, 128, 0, 0, true};
     case Lh5Level::kDefault: break;
   }
-  return {LH5_CHAIN, LH5_NICE, LH5_LAZY, LH5_GOOD, false};
+  return {64, 128, 32, 16, false};
 }
 
 // Bit costs of literals, lengths and positions under the codes the frequencies give; every
@@ -81,6 +69,11 @@ struct OptimalScratch {
   std::vector<uint32_t> path;
 };
 
+struct PlannedBlock {
+  uint32_t end_leaf;
+  BlockFrequencies freq;
+};
+
 class VectorSink : public ByteSink {
  public:
   explicit VectorSink(std::vector<uint8_t>& v) : v_(v) {}
@@ -105,6 +98,7 @@ struct Lh5Encoder::State {
   std::vector<uint16_t> code, distance;  // symbols of the chunk
   uint32_t symbols = 0;
   std::vector<BlockFrequencies> leaves;
+  std::vector<PlannedBlock> planned;
   std::unique_ptr<OptimalScratch> optimal;
   MsbBitWriter bits;
   uint64_t bytes_out = 0;
@@ -243,7 +237,7 @@ struct Lh5Encoder::State {
       i += m >> 16;
     }
     Costs costs;
-    for (int round = 0; round < LH5_ROUNDS; ++round) {
+    for (int round = 0; round < 2; ++round) {
       costs.From(f);
       CheapestPath(n, costs);
       f = BlockFrequencies();
@@ -309,30 +303,29 @@ struct Lh5Encoder::State {
 
   SymbolSpan Span(uint32_t a, uint32_t b) const { return {code.data() + a, distance.data() + a, b - a}; }
 
-  // Size of the cheapest cutting into blocks of the symbols of leaves [a, b), halving
-  // recursively; the cuts (leaf numbers) go to `cuts`. `sum` gets the frequencies of [a, b).
-  uint64_t Split(uint32_t a, uint32_t b, BlockFrequencies& sum, std::vector<uint32_t>& cuts) {
+  // Cuts the symbols of leaves [a, b) into the blocks that code them smallest, halving
+  // recursively: appends the blocks (end leaf, frequencies) to `blocks` and returns their size
+  // in bits. `sum` gets the frequencies of [a, b).
+  uint64_t Split(uint32_t a, uint32_t b, BlockFrequencies& sum, std::vector<PlannedBlock>& blocks) {
     if (b - a == 1) {
       sum = leaves[a];
-    } else {
-      const uint32_t mid = a + (b - a) / 2;
-      std::vector<uint32_t> halves;
-      BlockFrequencies right;
-      uint64_t parts = Split(a, mid, sum, halves);
-      halves.push_back(mid);
-      parts += Split(mid, b, right, halves);
-      for (int i = 0; i < kNC; ++i) sum.c[i] += right.c[i];
-      for (int j = 0; j < kNP; ++j) sum.p[j] += right.p[j];
       const BlockCodes codes(sum);
-      const uint64_t whole = 16 + codes.HeaderBits() + codes.DataBits(sum);
-      if (parts < whole) {
-        cuts.insert(cuts.end(), halves.begin(), halves.end());
-        return parts;
-      }
-      return whole;
+      blocks.push_back({b, sum});
+      return 16 + codes.HeaderBits() + codes.DataBits(sum);
     }
+    const uint32_t mid = a + (b - a) / 2;
+    const size_t first = blocks.size();
+    BlockFrequencies right;
+    uint64_t parts = Split(a, mid, sum, blocks);
+    parts += Split(mid, b, right, blocks);
+    for (int i = 0; i < kNC; ++i) sum.c[i] += right.c[i];
+    for (int j = 0; j < kNP; ++j) sum.p[j] += right.p[j];
     const BlockCodes codes(sum);
-    return 16 + codes.HeaderBits() + codes.DataBits(sum);
+    const uint64_t whole = 16 + codes.HeaderBits() + codes.DataBits(sum);
+    if (parts < whole) return parts;
+    blocks.resize(first);
+    blocks.push_back({b, sum});
+    return whole;
   }
 
   // The chunk's symbols in leaves of kMinSplitSymbols, which the blocks are made of.
@@ -344,14 +337,14 @@ struct Lh5Encoder::State {
       leaves[k] = BlockFrequencies();
       leaves[k].Add(Span(leaf_start(k), leaf_start(k + 1)));
     }
-    std::vector<uint32_t> cuts;
+    planned.clear();
     BlockFrequencies all;
-    Split(0, n_leaves, all, cuts);
-    cuts.push_back(n_leaves);
+    Split(0, n_leaves, all, planned);
     uint32_t a = 0;
-    for (uint32_t k : cuts) {
-      WriteBlock(Span(a, leaf_start(k)), bits);
-      a = leaf_start(k);
+    for (const PlannedBlock& block : planned) {
+      const uint32_t b = leaf_start(block.end_leaf);
+      WriteBlock(Span(a, b), block.freq, bits);
+      a = b;
     }
     symbols = 0;
     Drain();

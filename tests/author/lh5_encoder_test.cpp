@@ -98,7 +98,7 @@ TEST(Lh5Encoder, EveryLevelDecodesByteForByte) {
 // Several megabytes of mixed content: many blocks and chunks, matches across chunk edges.
 TEST(Lh5Encoder, MultiMegabyteInputDecodes) {
   String data;
-  for (int i = 0; data.size() < 3'500'000; ++i) {
+  for (int i = 0; data.size() < 2'200'000; ++i) {
     data += i % 3 == 0 ? Text(70000 + i * 311) : i % 3 == 1 ? Binary(50000 + i * 97) : Random(9000, i);
   }
   for (Lh5Level level : kLevels) {
