@@ -1,8 +1,8 @@
-// lh5_bench [--level fast|default|best] [--out FILE] [--compare LZH] FILE...
+// lh5_bench [--level fast|default|best] [--out FILE] [--compare LZH [--larger yes]] FILE...
 // Encodes each file as one -lh5- stream, as a whole process: reads it, codes it and appends
 // the stream to --out (default /dev/null). Prints the totals; with --compare, also the coded
 // size of the same files in an LHA archive (matched by file name) and how many of ours are
-// larger.
+// larger (with --larger yes, each of them).
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -42,6 +42,7 @@ class FileSink : public trevosa::author::ByteSink {
 int main(int argc, char** argv) {
   Lh5Level level = Lh5Level::kDefault;
   std::string out_path = "/dev/null", compare_path;
+  bool list_larger = false;
   int i = 1;
   for (; i + 1 < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2) {
     const std::string opt = argv[i], value = argv[i + 1];
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
       level = value == "fast" ? Lh5Level::kFast : value == "best" ? Lh5Level::kBest : Lh5Level::kDefault;
     } else if (opt == "--out") {
       out_path = value;
+    } else if (opt == "--larger") {
+      list_larger = value == "yes";
     } else if (opt == "--compare") {
       compare_path = value;
     } else {
@@ -89,7 +92,12 @@ int main(int argc, char** argv) {
         ++matched;
         theirs += m.coded.size();
         ours_matched += it->second;
-        if (it->second > m.coded.size()) ++larger;
+        if (it->second > m.coded.size()) {
+          ++larger;
+          if (list_larger)
+            std::printf("larger: %s %d bytes: ours %llu, theirs %zu\n", m.name.c_str(), m.original_size,
+                        static_cast<unsigned long long>(it->second), m.coded.size());
+        }
       }
       std::printf("compared with %s: %zu files, theirs %llu bytes, ours %llu bytes (%.3f of theirs), ours larger in %zu\n",
                   compare_path.c_str(), matched, static_cast<unsigned long long>(theirs),

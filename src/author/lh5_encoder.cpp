@@ -41,6 +41,13 @@ LevelParams ParamsOf(Lh5Level level) {
   return {64, 128, 32, 16, false};
 }
 
+// Whether a match one byte on is worth a literal more than the held one: it must be longer,
+// and one byte longer does not pay for a position more than two classes further back.
+bool Outweighs(const Match& next, const Match& held) {
+  if (next.length <= held.length) return false;
+  return next.length > held.length + 1 || PositionClass(next.distance - 1) <= PositionClass(held.distance - 1) + 2;
+}
+
 // Bit costs of literals, lengths and positions under the codes the frequencies give; every
 // symbol counts once more than it occurs so that unused ones get a finite price.
 struct Costs {
@@ -86,16 +93,23 @@ class VectorSink : public ByteSink {
 }  // namespace
 
 struct Lh5Encoder::State {
+  // The buffers are left uninitialised: every byte is written before it counts.
   State(ByteSink& sink, Lh5Level level)
-      : out(&sink), params(ParamsOf(level)), buf(kBufSize + kSlack), code(kMaxChunk), distance(kMaxChunk) {}
+      : out(&sink),
+        params(ParamsOf(level)),
+        buf(new uint8_t[kBufSize + kSlack]),
+        code(new uint16_t[kMaxChunk]),
+        distance(new uint16_t[kMaxChunk]) {
+    std::memset(buf.get(), 0, kSlack);
+  }
 
   ByteSink* out;
   LevelParams params;
-  std::vector<uint8_t> buf;
-  uint32_t fill = 0;  // bytes in buf
+  std::unique_ptr<uint8_t[]> buf;
+  uint32_t fill = 0;  // bytes in buf, followed by kSlack zero bytes
   uint32_t pos = 0;   // first byte not yet parsed
   MatchFinder finder;
-  std::vector<uint16_t> code, distance;  // symbols of the chunk
+  std::unique_ptr<uint16_t[]> code, distance;  // symbols of the chunk
   uint32_t symbols = 0;
   std::vector<BlockFrequencies> leaves;
   std::vector<PlannedBlock> planned;
@@ -114,13 +128,13 @@ struct Lh5Encoder::State {
   // bytes), nearest first, up to max bytes long.
   template <class OnMatch>
   void Search(uint32_t p, uint32_t max, uint32_t above, uint32_t chain, OnMatch on_match) {
-    int32_t cand = finder.Insert(buf.data(), p);
+    int32_t cand = finder.Insert(buf.get(), p);
     if (above >= max) return;
     const int32_t limit = p > kDictSize ? static_cast<int32_t>(p - kDictSize) : 0;
-    const uint8_t* cur = buf.data() + p;
+    const uint8_t* cur = buf.get() + p;
     uint32_t best = above;
     while (cand >= limit && chain-- > 0) {
-      const uint8_t* c = buf.data() + cand;
+      const uint8_t* c = buf.get() + cand;
       if (c[best] == cur[best]) {
         const uint32_t len = MatchFinder::CommonLength(c, cur, max);
         if (len > best) {
@@ -149,7 +163,7 @@ struct Lh5Encoder::State {
 
   void InsertRange(uint32_t from, uint32_t to) {
     to = std::min(to, fill >= kMinMatch ? fill - kMinMatch + 1 : 0);
-    for (uint32_t q = from; q < to; ++q) finder.Insert(buf.data(), q);
+    for (uint32_t q = from; q < to; ++q) finder.Insert(buf.get(), q);
   }
 
   // Greedy, or lazy: a match is held back one byte to see whether the next one is longer.
@@ -159,7 +173,7 @@ struct Lh5Encoder::State {
     while (p < end) {
       const Match m = Longest(p, held.length ? held.length : kMinMatch - 1);
       if (held.length) {
-        if (m.length > held.length) {
+        if (Outweighs(m, held)) {
           Literal(buf[p - 1]);
           held = m;
           ++p;
@@ -269,7 +283,7 @@ struct Lh5Encoder::State {
     constexpr uint32_t kInf = std::numeric_limits<uint32_t>::max();
     std::fill(s.cost.begin(), s.cost.begin() + n + 1, kInf);
     s.cost[0] = 0;
-    const uint8_t* in = buf.data() + pos;
+    const uint8_t* in = buf.get() + pos;
     for (uint32_t i = 0; i < n; ++i) {
       const uint32_t here = s.cost[i];
       const uint32_t lit = here + costs.c[in[i]];
@@ -301,7 +315,7 @@ struct Lh5Encoder::State {
     }
   }
 
-  SymbolSpan Span(uint32_t a, uint32_t b) const { return {code.data() + a, distance.data() + a, b - a}; }
+  SymbolSpan Span(uint32_t a, uint32_t b) const { return {code.get() + a, distance.get() + a, b - a}; }
 
   // Cuts the symbols of leaves [a, b) into the blocks that code them smallest, halving
   // recursively: appends the blocks (end leaf, frequencies) to `blocks` and returns their size
@@ -309,7 +323,7 @@ struct Lh5Encoder::State {
   uint64_t Split(uint32_t a, uint32_t b, BlockFrequencies& sum, std::vector<PlannedBlock>& blocks) {
     if (b - a == 1) {
       sum = leaves[a];
-      const BlockCodes codes(sum);
+      const BlockCodes codes(sum, false);
       blocks.push_back({b, sum});
       return 16 + codes.HeaderBits() + codes.DataBits(sum);
     }
@@ -320,7 +334,7 @@ struct Lh5Encoder::State {
     parts += Split(mid, b, right, blocks);
     for (int i = 0; i < kNC; ++i) sum.c[i] += right.c[i];
     for (int j = 0; j < kNP; ++j) sum.p[j] += right.p[j];
-    const BlockCodes codes(sum);
+    const BlockCodes codes(sum, false);
     const uint64_t whole = 16 + codes.HeaderBits() + codes.DataBits(sum);
     if (parts < whole) return parts;
     blocks.resize(first);
@@ -374,8 +388,9 @@ struct Lh5Encoder::State {
     }
     if (!final && pos >= 2 * kDictSize) {
       const uint32_t by = (pos - kDictSize) & ~(kDictSize - 1);
-      std::memmove(buf.data(), buf.data() + by, fill - by);
+      std::memmove(buf.get(), buf.get() + by, fill - by);
       fill -= by;
+      std::memset(buf.get() + fill, 0, kSlack);
       pos -= by;
       finder.Rebase(by);
     }
@@ -389,8 +404,9 @@ void Lh5Encoder::Write(const uint8_t* data, size_t size) {
   State& s = *st_;
   while (size > 0) {
     const size_t n = std::min<size_t>(size, kBufSize - s.fill);
-    std::memcpy(s.buf.data() + s.fill, data, n);
+    std::memcpy(s.buf.get() + s.fill, data, n);
     s.fill += static_cast<uint32_t>(n);
+    std::memset(s.buf.get() + s.fill, 0, kSlack);
     data += n;
     size -= n;
     if (s.fill == kBufSize) s.Process(false);

@@ -16,9 +16,13 @@ class MsbBitWriter {
     if (count_ >= 32) {  // four whole bytes at a time
       count_ -= 32;
       const auto w = static_cast<uint32_t>(pending_ >> count_);
-      const char b[4] = {static_cast<char>(w >> 24), static_cast<char>(w >> 16), static_cast<char>(w >> 8),
-                         static_cast<char>(w)};
-      bytes_.append(b, 4);
+      if (used_ + 4 > bytes_.size()) bytes_.resize(bytes_.size() * 2 + 64);
+      char* b = bytes_.data() + used_;
+      b[0] = static_cast<char>(w >> 24);
+      b[1] = static_cast<char>(w >> 16);
+      b[2] = static_cast<char>(w >> 8);
+      b[3] = static_cast<char>(w);
+      used_ += 4;
     }
     return *this;
   }
@@ -26,13 +30,13 @@ class MsbBitWriter {
   String Bytes() const {
     MsbBitWriter copy = *this;
     copy.PadToByte();
-    return copy.bytes_;
+    return copy.bytes_.substr(0, copy.used_);
   }
   // Hands over the whole bytes written so far; a partial last byte stays behind.
   String TakeWholeBytes() {
     MoveWholeBytes();
-    String b;
-    b.swap(bytes_);
+    String b = bytes_.substr(0, used_);
+    used_ = 0;
     return b;
   }
   // Pads the partial last byte, if any, with zero bits.
@@ -45,11 +49,13 @@ class MsbBitWriter {
   void MoveWholeBytes() {
     while (count_ >= 8) {
       count_ -= 8;
-      bytes_ += static_cast<char>(pending_ >> count_);
+      if (used_ == bytes_.size()) bytes_.resize(bytes_.size() * 2 + 64);
+      bytes_[used_++] = static_cast<char>(pending_ >> count_);
     }
   }
 
-  String bytes_;
+  String bytes_;  // the first used_ bytes are written; the rest is room
+  size_t used_ = 0;
   uint64_t pending_ = 0;  // the low count_ bits are not yet in bytes_ (fewer than 32)
   int count_ = 0;
 };
