@@ -21,7 +21,10 @@ constexpr uint32_t kMaxChunk = 65024;
 constexpr uint32_t kBufSize = 2 * kDictSize + kMaxChunk + kMaxMatch;
 constexpr uint32_t kSlack = 8;           // CommonLength reads whole 8-byte words
 constexpr uint32_t kMinSplitSymbols = 2048;  // no block is cut shorter (but the last of a chunk)
-// A three-byte match this far back costs more than three literals in the usual codes.
+// Matches up to this long are checked against the cost of their bytes as literals.
+constexpr uint32_t kPricedLength = 4;
+// Before there are codes to price them, a three-byte match this far back is taken to cost
+// more than three literals.
 constexpr uint32_t kFarForThree = 4096;
 
 struct LevelParams {
@@ -38,7 +41,7 @@ LevelParams ParamsOf(Lh5Level level) {
     case Lh5Level::kBest: return {64, 128, 0, 0, true};
     case Lh5Level::kDefault: break;
   }
-  return {64, 128, 32, 16, false};
+  return {32, 128, 32, 16, false};
 }
 
 // Whether a match one byte on is worth a literal more than the held one: it must be longer,
@@ -111,6 +114,9 @@ struct Lh5Encoder::State {
   MatchFinder finder;
   std::unique_ptr<uint16_t[]> code, distance;  // symbols of the chunk
   uint32_t symbols = 0;
+  // Bit costs under the codes of the chunk before, once there is one.
+  Costs estimate;
+  bool have_estimate = false;
   std::vector<BlockFrequencies> leaves;
   std::vector<PlannedBlock> planned;
   std::unique_ptr<OptimalScratch> optimal;
@@ -157,7 +163,16 @@ struct Lh5Encoder::State {
     Search(p, std::min(kMaxMatch, fill - p), above, chain, [&](uint32_t len, uint32_t dist) {
       m = {len, dist};
     });
-    if (m.length == kMinMatch && m.distance > kFarForThree) m = {};
+    if (m.length > 0 && m.length <= kPricedLength) {
+      // A short match must cost fewer bits than its bytes as literals.
+      if (have_estimate) {
+        uint32_t literals = 0;
+        for (uint32_t k = 0; k < m.length; ++k) literals += estimate.c[buf[p + k]];
+        if (estimate.c[MatchSymbol(m.length)] + estimate.Distance(m.distance) >= literals) m = {};
+      } else if (m.length == kMinMatch && m.distance > kFarForThree) {
+        m = {};
+      }
+    }
     return m;
   }
 
@@ -354,6 +369,8 @@ struct Lh5Encoder::State {
     planned.clear();
     BlockFrequencies all;
     Split(0, n_leaves, all, planned);
+    estimate.From(all);
+    have_estimate = true;
     uint32_t a = 0;
     for (const PlannedBlock& block : planned) {
       const uint32_t b = leaf_start(block.end_leaf);
