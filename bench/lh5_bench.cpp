@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
+#include <iterator>
 #include <string>
 
 #include "author/lh5_encoder.h"
@@ -17,14 +17,6 @@
 namespace {
 
 using trevosa::author::Lh5Level;
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class FileSink : public trevosa::author::ByteSink {
  public:
@@ -83,7 +75,9 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(in_total), static_cast<unsigned long long>(out_total),
                 in_total ? 100.0 * static_cast<double>(out_total) / static_cast<double>(in_total) : 0.0);
     if (!compare_path.empty()) {
-      const std::string lzh = Slurp(compare_path);
+      std::ifstream archive(compare_path, std::ios::binary);
+      if (!archive) throw std::runtime_error("cannot read " + compare_path);
+      const std::string lzh{std::istreambuf_iterator<char>(archive), std::istreambuf_iterator<char>()};
       uint64_t theirs = 0, ours_matched = 0;
       size_t matched = 0, larger = 0;
       for (const auto& m : trevosa::author::ReadLhaMembers(lzh)) {
