@@ -7,6 +7,7 @@
 #include "author/lh5_block.h"
 #include "author/lh5_match_finder.h"
 #include "author/msb_bit_writer.h"
+#include "base/exceptions.h"
 
 namespace trevosa::author {
 namespace {
@@ -419,6 +420,7 @@ Lh5Encoder::~Lh5Encoder() = default;
 
 void Lh5Encoder::Write(const uint8_t* data, size_t size) {
   State& s = *st_;
+  if (s.finished && size > 0) throw Exception("LH5 encoder: data written after the stream was finished");
   while (size > 0) {
     const size_t n = std::min<size_t>(size, kBufSize - s.fill);
     std::memcpy(s.buf.get() + s.fill, data, n);

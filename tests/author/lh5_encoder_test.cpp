@@ -9,6 +9,7 @@
 
 #include "author/lh5_huffman.h"
 #include "author/lha_member.h"
+#include "base/exceptions.h"
 #include "compress/codec_helpers.h"
 
 namespace trevosa::test {
@@ -138,6 +139,9 @@ TEST(Lh5Encoder, StreamingInPiecesMatchesOneWrite) {
     encoder.Finish();
     EXPECT_EQ(sink.bytes, EncodeLh5(reinterpret_cast<const uint8_t*>(data.data()), data.size(), level));
     EXPECT_EQ(encoder.BytesOut(), sink.bytes.size());
+    encoder.Finish();
+    EXPECT_EQ(encoder.BytesOut(), sink.bytes.size());
+    EXPECT_THROW(encoder.Write(reinterpret_cast<const uint8_t*>("x"), 1), Exception);
   }
 }
 
