@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/canaries.h"
-#include "e2e/golden_file.h"
+#include "support/golden_file.h"
 #include "e2e/machine_snapshot.h"
 #include "e2e/program_run.h"
 #include "e2e/sample_distribution.h"
