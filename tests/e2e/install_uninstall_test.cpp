@@ -25,6 +25,8 @@ struct Scenario {
   String install_script;
 };
 
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
+
 // Welcome, licence, directory, shortcuts, summary, install, Finished. The shortcut list has
 // three rows per record (Start menu, desktop, Quick Launch): Orbit Notes X,X,X; Read Me -,X,-;
 // Shared Notes X,-,-.

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/shell_link_format.h"
+
 namespace trevosa::test {
 
 namespace fs = std::filesystem;
@@ -76,10 +78,29 @@ void AddRegistryKeys(const std::string& text, std::map<std::string, std::string>
   }
 }
 
+bool HasLinkExtension(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string tail = name.substr(name.size() - 4);
+  for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return tail == ".lnk";
+}
+
+// The fields IShellLinkA was given; a link the reader refuses shows why, and its bytes.
+std::string DescribeLink(const std::string& bytes) {
+  try {
+    const ShellLinkFile file = DecodeShellLink(bytes);
+    return "shell link\n  target: " + file.link.target + "\n  working directory: " +
+           file.link.working_directory + "\n  icon: " + file.link.icon_location + "," +
+           std::to_string(file.link.icon_index) + "\n";
+  } catch (const EShellLinkFormat& e) {
+    return "not a shell link (" + std::string(e.what()) + "), " + SizeAndHash(bytes) + "\n";
+  }
+}
+
 }  // namespace
 
 std::string DescribeFile(const std::string& name, const std::string& bytes) {
-  (void)name;
+  if (HasLinkExtension(name)) return DescribeLink(bytes);
   if (IsText(bytes)) return std::to_string(bytes.size()) + " bytes of text\n" + IndentText(bytes);
   return SizeAndHash(bytes) + "\n";
 }
