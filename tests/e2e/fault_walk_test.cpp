@@ -55,6 +55,7 @@ struct Outcome {
   bool hit = false;
   bool ended_by_itself = false;
   String waiting_on;
+  String escaped;
 };
 
 class FaultWalk : public ::testing::Test {
@@ -86,7 +87,8 @@ class FaultWalk : public ::testing::Test {
       m.faults().FailNth(kind, n, error);
     });
     const EndedRun run = RunSetupWith(m, front, kSampleSourceDir);
-    Outcome outcome{armed_at >= 0 && m.faults().Calls(kind) >= armed_at + n, run.ended_by_itself, run.waiting_on};
+    Outcome outcome{armed_at >= 0 && m.faults().Calls(kind) >= armed_at + n, run.ended_by_itself, run.waiting_on,
+                    run.escaped};
     m.faults().Clear();
     return outcome;
   }
@@ -111,6 +113,34 @@ class FaultWalk : public ::testing::Test {
   MachineSnapshot before_;
 };
 
+// What the install's own record says after a fault: files it names as installed hold the
+// payload's bytes, every file of the sample it did not install is named as failed, and a run
+// that failed a file or stopped says it is incomplete. Gives the problems found.
+std::vector<String> CheckInstallRecord(sim::SimMachine& m, bool stopped) {
+  Services& s = m.services();
+  const String log = kInstallDir + "uninstaller.cfg";
+  std::vector<String> problems;
+  if (!s.files.FileExists(log)) {
+    if (!stopped) problems.push_back("a run that ended by itself left no log");
+    return problems;
+  }
+  const auto installed = s.profiles.GetKeyNames(log, "Installed Files");
+  const auto failed = s.profiles.GetKeyNames(log, "Failed Files");
+  auto named = [](const std::vector<String>& list, const String& path) {
+    for (const String& entry : list)
+      if (UpperCaseAZ(entry) == UpperCaseAZ(path)) return true;
+    return false;
+  };
+  for (const auto& [target, bytes] : SampleInstalledFiles(kInstallDir, "C:\\WINDOWS")) {
+    const bool good = s.files.FileExists(target) && s.files.ReadWholeFile(target) == bytes;
+    if (named(installed, target) && !good) problems.push_back("named as installed but wrong: " + target);
+    if (!good && !stopped && !named(failed, target)) problems.push_back("not installed and not named as failed: " + target);
+  }
+  const bool incomplete = s.profiles.GetString(log, "Name", "Incomplete", "") == "1";
+  if ((stopped || !failed.empty()) && !incomplete) problems.push_back("the log does not say the run is incomplete");
+  return problems;
+}
+
 String Describe(const char* kind, int n, OsError error) {
   return String(kind) + " #" + std::to_string(n) + " fails with error " + std::to_string(static_cast<int>(error));
 }
@@ -131,11 +161,13 @@ TEST_F(FaultWalk, EveryFaultOfTheInstallIsSurvivedAndRemovable) {
       }
       ++points;
       // The run ends on its own, or it stops on the install page (after its error was shown).
-      if (!outcome.ended_by_itself) {
+      EXPECT_EQ(outcome.escaped, "") << what << ": an error escaped the program";
+      if (!outcome.ended_by_itself && outcome.escaped.empty()) {
         ++stopped;
         EXPECT_TRUE(StartsWith(outcome.waiting_on, "DisplayScreen page 5")) << what << ": " << outcome.waiting_on;
       }
       EXPECT_EQ(canaries_.Damaged(m->services().files), std::vector<String>{}) << what;
+      EXPECT_EQ(CheckInstallRecord(*m, !outcome.ended_by_itself), std::vector<String>{}) << what;
 
       EndedRun removal;
       std::vector<LeftOver> left = SampleLeftOvers();
@@ -144,7 +176,7 @@ TEST_F(FaultWalk, EveryFaultOfTheInstallIsSurvivedAndRemovable) {
         left.push_back({String("file ") + kWorkDir, "the same, its files"});
       }
       if (Remove(*m, removal)) {
-        EXPECT_TRUE(removal.ended_by_itself) << what << ": removal waits: " << removal.waiting_on;
+        EXPECT_TRUE(removal.ended_by_itself) << what << ": removal waits: " << removal.waiting_on << removal.escaped;
       }
       EXPECT_EQ(UnexplainedDifferences(before_, MachineSnapshot::Take(m->dir()), left), std::vector<String>{})
           << what << (outcome.ended_by_itself ? "" : " (install stopped)");
@@ -176,7 +208,8 @@ TEST_F(FaultWalk, EveryFaultOfTheRemovalLeavesTheUserAlone) {
       ASSERT_TRUE(Remove(*m, removal));
       const bool hit = m->faults().Calls(kind) >= calls + n;
       m->faults().Clear();
-      EXPECT_TRUE(removal.ended_by_itself) << what << ": removal waits: " << removal.waiting_on;
+      EXPECT_EQ(removal.escaped, "") << what << ": an error escaped the program";
+      EXPECT_TRUE(removal.ended_by_itself || !removal.escaped.empty()) << what << ": removal waits: " << removal.waiting_on;
       if (!hit) {
         EXPECT_EQ(UnexplainedDifferences(before_, MachineSnapshot::Take(m->dir()), SampleLeftOvers()),
                   std::vector<String>{})

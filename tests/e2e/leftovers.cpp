@@ -9,6 +9,8 @@ const std::vector<LeftOver>& SampleLeftOvers() {
        "the log names the keys of the configured entries (Target\\Section); their parent, created on "
        "the way, is not the application's alone"},
       {"key [HKEY_CURRENT_USER\\Software\\Orbit Labs]", "the same, below HKEY_CURRENT_USER"},
+      {"key [HKEY_CURRENT_USER\\Software]",
+       "the same: on the old layout the user's key has no Software key until the install writes one"},
   };
   return left;
 }

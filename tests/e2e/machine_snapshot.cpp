@@ -97,6 +97,18 @@ std::string DescribeLink(const std::string& bytes) {
   }
 }
 
+// attributes.txt of the simulated file system: "A <hex> <KEY>" stored attributes, "U <KEY>" a
+// file in use. One entry each, so that an empty state file is no state at all.
+void AddFileStates(const std::string& text, std::map<std::string, std::string>& entries) {
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("A ", 0) == 0 && line.size() > 11)
+      entries["attributes " + line.substr(11)] = "  " + line.substr(2, 8) + "\n";
+    else if (line.rfind("U ", 0) == 0)
+      entries["in use " + line.substr(2)] = "";
+  }
+}
+
 }  // namespace
 
 std::string DescribeFile(const std::string& name, const std::string& bytes) {
@@ -118,6 +130,8 @@ MachineSnapshot MachineSnapshot::Take(const fs::path& machine_dir) {
     const std::string bytes = ReadHostFile(path);
     if (relative == "registry.reg") {
       AddRegistryKeys(bytes, s.entries_);
+    } else if (relative == "attributes.txt") {
+      AddFileStates(bytes, s.entries_);
     } else if (relative == "events.log") {
       s.entries_["events"] = IndentText(bytes);
     } else {

@@ -40,6 +40,8 @@ EndedRun RunSetupWith(sim::SimMachine& machine, app::FrontEnd& front, const Stri
     run.ended_by_itself = true;
   } catch (const ProgramEnded& ended) {
     run.waiting_on = ended.waiting_on;
+  } catch (const std::exception& e) {
+    run.escaped = e.what();
   }
   if (run.ended_by_itself) machine.RunPendingAfterExit();
   return run;

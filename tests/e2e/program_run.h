@@ -25,6 +25,7 @@ ProgramRun RunSetup(sim::SimMachine& machine, const String& cwd, const String& s
 struct EndedRun {
   bool ended_by_itself = false;
   String waiting_on;  // what the program waited for when it was ended
+  String escaped;     // the text of an error that escaped the program (it crashed)
 };
 EndedRun RunSetupWith(sim::SimMachine& machine, app::FrontEnd& front, const String& cwd,
                       const std::vector<String>& args = {});
