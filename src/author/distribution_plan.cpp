@@ -101,11 +101,11 @@ std::vector<String> SplitBackslashes(const String& s) {
   return parts;
 }
 
-IniText StartingInstallCfg(FileSystem& host, const DistributionProject& project) {
-  if (!project.install_cfg) return IniText("");
+String StartingInstallCfg(FileSystem& host, const DistributionProject& project) {
+  if (!project.install_cfg) return String();
   if (!fs::is_regular_file(*project.install_cfg))
     throw EProjectError("[Project] Install Config: no such file: " + project.install_cfg->string());
-  return IniText(host.ReadWholeFile(project.install_cfg->string()));
+  return host.ReadWholeFile(project.install_cfg->string());
 }
 
 // The installation directory install.cfg proposes, with its trailing backslash; a registry
@@ -134,7 +134,8 @@ class Planner {
   Planner(FileSystem& host, const DistributionProject& project) : host_(host), project_(project) {}
 
   DistributionPlan Run() {
-    IniText cfg = StartingInstallCfg(host_, project_);
+    const String starting = StartingInstallCfg(host_, project_);
+    IniText cfg(starting);
     for (const auto& e : project_.install_cfg_entries) cfg.Set(e.section, e.key, e.value);
     install_dir_ = ProposedInstallDir(cfg);
     plan_.seg_size = project_.seg_size;
@@ -148,7 +149,8 @@ class Planner {
     String finstall;
     for (const auto& l : lines_) finstall += l.line + "\r\n";
     plan_.finstall_cfg = finstall;
-    plan_.install_cfg = cfg.Text();
+    // Without keys of its own the project ships the starting install.cfg byte for byte.
+    plan_.install_cfg = project_.install_cfg_entries.empty() ? starting : cfg.Text();
     return std::move(plan_);
   }
 
