@@ -31,13 +31,13 @@ std::string Megabytes(uint64_t bytes) {
   return text;
 }
 
-// Signs the setup program in place. The signing time is the unsigned program's last write, so
-// that the same inputs give the same signed bytes.
-void Sign(const fs::path& exe, const fs::path& cert, const fs::path& key) {
+// Signs the setup program in place. The signing time is the last write of the program shipped
+// (stub), so that the same inputs give the same signed bytes.
+void Sign(const fs::path& exe, const fs::path& stub, const fs::path& cert, const fs::path& key) {
+  const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
+      std::chrono::file_clock::to_sys(fs::last_write_time(stub)).time_since_epoch());
   const fs::path unsigned_exe = exe.string() + ".unsigned";
   fs::rename(exe, unsigned_exe);
-  const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-      std::chrono::file_clock::to_sys(fs::last_write_time(unsigned_exe)).time_since_epoch());
   int code = RunProgram({"osslsigncode", "sign", "-certs", cert.string(), "-key", key.string(), "-h", "sha256",
                          "-time", std::to_string(stamp.count()), "-in", unsigned_exe.string(), "-out", exe.string()});
   fs::remove(unsigned_exe);
@@ -68,7 +68,7 @@ int RunBuild(const Options& o) {
                                                             Megabytes(p.bytes_total));
                                             });
     progress.Clear();
-    if (!o.sign.empty()) Sign(o.out_dir / "setup.exe", o.sign[0], o.sign[1]);
+    if (!o.sign.empty()) Sign(o.out_dir / "setup.exe", stub, o.sign[0], o.sign[1]);
     std::printf("%zu file(s), %s, in %zu segment(s); setup.exe%s, install.cfg, finstall.cfg%s written to %s\n",
                 result.files, Megabytes(result.payload_bytes).c_str(), result.segment_paths.size(),
                 o.sign.empty() ? "" : " (signed)", plan.license ? ", license.txt" : "", o.out_dir.string().c_str());

@@ -64,7 +64,7 @@ class BuildTest : public testing::Test {
     auto tool = TrevosaTool();
     if (!tool) GTEST_SKIP() << "needs the native trevosa tool";
     tool_ = *tool;
-    stub_ = dir_.path() / "stub.exe";
+    stub_ = dir_.path() / "stand-in.exe";
     WriteHostFile(stub_, "MZ a stand-in for the setup program");
   }
   ToolRun Trevosa(const std::string& args) { return RunTrevosa(tool_, args, dir_.path()); }
@@ -203,6 +203,38 @@ TEST_F(BuildTest, EmptyFilesArriveWhereverTheirNamesSort) {
   ToolRun unpack = Trevosa("unpack '" + (root / "out").string() + "' '" + (root / "unpacked").string() + "'");
   ASSERT_EQ(unpack.exit_code, 0) << unpack.err;
   EXPECT_EQ(Tree(root / "unpacked" / "App"), Tree(root / "App"));
+}
+
+// A throw-away certificate signs a real PE program; osslsigncode verifies the signature with
+// that certificate as the CA, the same inputs give the same signed bytes, and a key that does
+// not belong to the certificate fails the build.
+TEST_F(BuildTest, SignsSetupWithAuthenticode) {
+  for (const char* tool : {"osslsigncode", "openssl", "x86_64-w64-mingw32-gcc"})
+    if (std::system(("command -v " + std::string(tool) + " > /dev/null 2>&1").c_str()) != 0)
+      GTEST_SKIP() << tool << " is not installed";
+  const fs::path d = dir_.path();
+  auto run = [&](const std::string& command) { return std::system(("cd '" + d.string() + "' && " + command).c_str()); };
+  ASSERT_EQ(run("echo 'int main(void){return 0;}' | x86_64-w64-mingw32-gcc -x c - -o stub.exe"), 0);
+  stub_ = d / "stub.exe";
+  for (const char* name : {"a", "b"})
+    ASSERT_EQ(run(std::string("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=Trevosa-Test-") + name +
+                  " -keyout " + name + ".key -out " + name + ".crt 2>/dev/null"),
+              0);
+  const fs::path project = SourcePath("samples/sample.project.ini");
+  auto sign = [&](const char* out, const char* cert, const char* key) {
+    return Build(project, d / out, "--sign '" + (d / cert).string() + "' '" + (d / key).string() + "'");
+  };
+  ToolRun first = sign("first", "a.crt", "a.key");
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+  EXPECT_EQ(run("osslsigncode verify -CAfile a.crt -in first/setup.exe > verify.out 2>&1"), 0)
+      << ReadHostBytes(d / "verify.out");
+  EXPECT_NE(run("osslsigncode verify -CAfile b.crt -in first/setup.exe > /dev/null 2>&1"), 0) << "another CA";
+  ASSERT_EQ(sign("second", "a.crt", "a.key").exit_code, 0);
+  EXPECT_EQ(ReadHostBytes(d / "first" / "setup.exe"), ReadHostBytes(d / "second" / "setup.exe"));
+
+  ToolRun mismatch = sign("third", "a.crt", "b.key");
+  EXPECT_EQ(mismatch.exit_code, 1);
+  EXPECT_NE(mismatch.err.find("osslsigncode could not sign"), std::string::npos) << mismatch.err;
 }
 
 }  // namespace
