@@ -9,6 +9,7 @@
 #include "app/win32/win32_front_end.h"
 #include "platform/win32/win32_services.h"
 #include "platform/win32/windows_api.h"
+#include "setup/window_routines.h"
 
 namespace {
 
@@ -18,13 +19,21 @@ std::vector<trevosa::String> Arguments() {
   return args;
 }
 
-// Until the program's portable start is in place: the setup window with its configuration
-// read straight from the start directory (an expanded distribution).
+// Until the program's portable start is in place: an expanded distribution in the start
+// directory stands for the payload; its files are copied into WorkDir as the expander would.
 class ConfigFromSourceDir : public trevosa::ui::ExpanderRunner {
  public:
+  explicit ConfigFromSourceDir(trevosa::FileSystem& files) : files_(files) {}
   void ShowModal(trevosa::ui::TDisplayScreen& screen) override {
-    screen.LoadSetupConfig(screen.RunState().SourceDir);
+    const auto& state = screen.RunState();
+    files_.CreateDirectory(trevosa::ExcludeTrailingBackslash(state.WorkDir));
+    for (const char* name : {"install.cfg", "finstall.cfg", "license.txt", "logo.gif"})
+      if (files_.FileExists(state.SourceDir + name)) trevosa::CopyFileTo(files_, state.SourceDir + name, state.WorkDir);
+    screen.LoadSetupConfig(state.WorkDir);
   }
+
+ private:
+  trevosa::FileSystem& files_;
 };
 
 int RunProgram(trevosa::Services& services, trevosa::app::FrontEnd& front_end, std::vector<trevosa::String> args) {
@@ -33,7 +42,7 @@ int RunProgram(trevosa::Services& services, trevosa::app::FrontEnd& front_end, s
   start.start_dir = services.files.GetCurrentDirectory();
   start.uninstall_mode = services.files.FileExists(trevosa::IncludeTrailingBackslash(start.start_dir) + "uninstaller.cfg");
   trevosa::ui::TDisplayScreen screen(services, start);
-  ConfigFromSourceDir expander;
+  ConfigFromSourceDir expander(services.files);
   screen.SetExpanderRunner(&expander);
   screen.FormShow();
   front_end.Run(screen);
