@@ -5,7 +5,7 @@
 # the install left on the machine (files, registry through "wine reg query", shortcuts through
 # lnkinfo) and what the removal left behind.
 #
-#   scripts/gui-e2e.sh [SHOTS_DIR]     default build/win64/gui-shots (emptied first)
+#   scripts/gui-e2e.sh [SHOTS_DIR]     default build/win64/gui-shots (its PNG files replaced)
 #
 # Uses the x86_64 build in build/win64 (configured and built here if needed) and a Wine prefix
 # of its own, made fresh for each run. The distribution is the one in $TREVOSA_GUI_DIST when
@@ -69,8 +69,9 @@ if ! cmake --build "$build" -j2 --target setup_win32 gui_driver >"$work.build.lo
 fi
 
 # A fresh machine for every run: nothing of an earlier install may hide a fault.
-rm -rf "$work" "$shots"
+rm -rf "$work"
 mkdir -p "$work" "$shots"
+rm -f "$shots"/*.png
 export WINEPREFIX=$work/prefix
 $wine wineboot --init >/dev/null 2>&1
 /usr/lib/wine/wineserver64 -w 2>/dev/null || true
