@@ -2,6 +2,8 @@
 // setup.exe, or the scripted headless model of the Linux program.
 #pragma once
 
+#include "base/text.h"
+
 namespace trevosa::ui {
 class TForm;
 }
@@ -11,11 +13,14 @@ namespace trevosa::app {
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;
-  // Shows main_form (its view attached, maximised when its state says so) and runs the message
-  // loop until the form is closed. Enabled timers fire after their interval.
+  // The text the platform shows for the program (its task-bar entry).
+  virtual void SetApplicationTitle(const String& /*title*/) {}
+  // Shows main_form (its view attached, maximised when its state says so), runs its OnShow,
+  // and runs the message loop until the form is closed. Enabled timers fire after their
+  // interval.
   virtual void Run(ui::TForm& main_form) = 0;
-  // Shows form over the others, which take no input meanwhile, runs a loop until form is
-  // closed, then removes its window.
+  // Shows form over the others (centred on the screen; the others take no input meanwhile),
+  // runs its OnShow, runs a loop until form is closed, then removes its window.
   virtual void ShowModal(ui::TForm& form) = 0;
 };
 

@@ -2,6 +2,10 @@
 
 namespace trevosa {
 
+std::unique_ptr<File> FileSystem::CreateNewFile(const String& path) {
+  throw EFCreateError("Cannot create file " + path, OsError::Other);
+}
+
 bool FileSystem::FileExists(const String& path) {
   auto attrs = GetAttributes(path);
   return attrs && !(*attrs & faDirectory);

@@ -67,6 +67,10 @@ class FileSystem {
   // Creates a file, or truncates an existing one, for writing (and reading).
   // Throws EFCreateError ("Cannot create file <path>") with the reason.
   virtual std::unique_ptr<File> CreateFile(const String& path, FileShare share) = 0;
+  // Creates a file that does not exist yet (CREATE_NEW), exclusively: never opens or replaces
+  // one that someone else has put there (EFCreateError with OsError::AlreadyExists). A file
+  // system that cannot promise that refuses every such create.
+  virtual std::unique_ptr<File> CreateNewFile(const String& path);
 
   // The operations below report failure by their result, like the Win32 calls they stand for;
   // LastError() then tells why.

@@ -29,12 +29,17 @@ void ApplyField(String& dir, const String& field, const String& install_dir, con
 
 }  // namespace
 
+String JoinArguments(const std::vector<String>& args) {
+  String joined;
+  for (size_t i = 0; i < args.size(); ++i) joined += (i == 0 ? "" : " ") + args[i];
+  return joined;
+}
+
 void InitRunState(TRunState& state, FileSystem& files, Clock& clock, const std::vector<String>& args) {
   String stamp = TimeStamp(clock.Now());
   state.SourceDir = IncludeTrailingBackslash(files.GetCurrentDirectory());
   if (!args.empty()) {
-    String joined;
-    for (const String& a : args) joined += (joined.empty() ? "" : " ") + a;
+    const String joined = JoinArguments(args);
     if (ExtractFileName(joined).empty()) {
       state.SourceDir = joined;
       files.SetCurrentDirectory(joined);

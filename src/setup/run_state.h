@@ -40,6 +40,9 @@ struct TRunState {
   TStringList SourceFileList;
 };
 
+// The command line as one text: the arguments joined with single blanks.
+String JoinArguments(const std::vector<String>& args);
+
 // Sets the directories from the current directory, the command line and the clock, and
 // empties the run lists. args are the command-line arguments, without the program name.
 void InitRunState(TRunState& state, FileSystem& files, Clock& clock, const std::vector<String>& args);

@@ -1,6 +1,7 @@
 // trevosa expand ARCHIVE DIR [--key K] [--select NAME]...
 // Expands an archive into the host folder DIR, keeping every file below DIR.
 #include <cstdio>
+#include <memory>
 
 #include "compress/compress.h"
 #include "platform/host_files.h"
@@ -10,51 +11,23 @@ namespace trevosa::tool {
 namespace {
 
 struct Options {
-  String archive, dir;
+  std::string archive, dir;
   int32_t key = 0;
-  TStringList selection;
-  bool selected = false;
+  std::vector<std::string> selection;
 };
 
-std::optional<Options> ParseOptions(const std::vector<std::string>& args) {
-  Options o;
-  std::vector<String> positional;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const String& a = args[i];
-    if (a == "--key" || a == "--select") {
-      if (i + 1 >= args.size()) return std::nullopt;
-      const String& value = args[++i];
-      if (a == "--key") {
-        auto key = ParseInteger(value);
-        if (!key) return std::nullopt;
-        o.key = *key;
-      } else {
-        o.selection.Add(value);
-        o.selected = true;
-      }
-    } else if (StartsWith(a, "--")) {
-      return std::nullopt;
-    } else {
-      positional.push_back(a);
-    }
-  }
-  if (positional.size() != 2) return std::nullopt;
-  o.archive = positional[0];
-  o.dir = positional[1];
+int RunExpand(const Options& o) {
+  TStringList selection;
+  for (const auto& name : o.selection) selection.Add(name);
   // Either separator may be typed; the archive's own paths use "\".
-  for (char& c : o.dir)
+  String target_dir = o.dir;
+  for (char& c : target_dir)
     if (c == '/') c = '\\';
-  return o;
-}
-
-int RunExpand(const std::vector<std::string>& args) {
-  auto options = ParseOptions(args);
-  if (!options) return UsageError("expand");
   try {
     auto files = OpenHostFileSystem();
     TCompress compress(*files);
-    compress.SetTargetPath(options->dir);
-    compress.Key = options->key;
+    compress.SetTargetPath(target_dir);
+    compress.Key = o.key;
     compress.MakeDirectories = true;
     compress.ExceptionOnFileError = true;
     compress.ForceDirectory(compress.TargetPath());
@@ -71,7 +44,7 @@ int RunExpand(const std::vector<std::string>& args) {
       }
       ++count;
     };
-    compress.ExpandArchiveFile(options->archive, options->selected ? &options->selection : nullptr);
+    compress.ExpandArchiveFile(o.archive, o.selection.empty() ? nullptr : &selection);
     std::printf("%d file%s expanded\n", count, count == 1 ? "" : "s");
     return 0;
   } catch (const std::exception& e) {
@@ -80,8 +53,17 @@ int RunExpand(const std::vector<std::string>& args) {
   }
 }
 
-const bool registered =
-    RegisterCommand({"expand", "expand ARCHIVE DIR [--key K] [--select NAME]...", RunExpand});
+CommandRun DefineExpand(CLI::App& command) {
+  auto o = std::make_shared<Options>();
+  command.add_option("ARCHIVE", o->archive, "the archive file")->required();
+  command.add_option("DIR", o->dir, "the folder that receives the files")->required();
+  command.add_option("--key", o->key, "key of locked entries")->transform(IntegerText());
+  command.add_option("--select", o->selection, "expand only this stored name (repeatable)")->expected(1)->take_all();
+  return [o] { return RunExpand(*o); };
+}
+
+const bool registered = RegisterCommand({"expand", "expand ARCHIVE DIR [--key K] [--select NAME]...",
+                                         "Expands an archive into a folder.", DefineExpand});
 
 }  // namespace
 }  // namespace trevosa::tool

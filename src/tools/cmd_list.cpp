@@ -2,6 +2,9 @@
 // One line per entry: name, expanded size, stored size, method id, checksum, locked or open.
 #include <cinttypes>
 #include <cstdio>
+#include <memory>
+
+#include <nlohmann/json.hpp>
 
 #include "compress/compress.h"
 #include "platform/host_files.h"
@@ -15,25 +18,6 @@ String MethodName(TCompressionMethod method) {
   return "#" + std::to_string(static_cast<int>(method));
 }
 
-// Names are ANSI bytes; in JSON each byte above 0x7F stands for the character of that code.
-String JsonString(const String& s) {
-  String out = "\"";
-  for (char ch : s) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (c < 0x20 || c >= 0x7F) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
-}
-
 void PrintText(const TStringList& list) {
   for (int i = 0; i < list.Count(); ++i) {
     const auto& info = dynamic_cast<const TCompressedFileInfo&>(*list.Object(i));
@@ -43,48 +27,68 @@ void PrintText(const TStringList& list) {
   }
 }
 
-void PrintJson(const TStringList& list) {
-  std::printf("[");
-  for (int i = 0; i < list.Count(); ++i) {
-    const auto& info = dynamic_cast<const TCompressedFileInfo&>(*list.Object(i));
-    std::printf("%s\n  {\"name\": %s, \"expanded_size\": %" PRId32 ", \"stored_size\": %" PRId32
-                ", \"method\": \"%s\", \"checksum\": %" PRIu32 ", \"locked\": %s, \"file_date\": %" PRIu32
-                ", \"attributes\": %u, \"header_position\": %" PRId32 "}",
-                i ? "," : "", JsonString(list.Get(i)).c_str(), info.ExpandedSize, info.StoredSize,
-                MethodName(info.Method).c_str(), static_cast<uint32_t>(info.Checksum),
-                info.Locked ? "true" : "false", static_cast<uint32_t>(info.FileDate), info.Attributes,
-                info.HeaderPosition);
-  }
-  std::printf("%s]\n", list.Count() ? "\n" : "");
-}
-
-int RunList(const std::vector<std::string>& args) {
-  String archive;
-  bool json = false;
-  for (const auto& a : args) {
-    if (a == "--json") {
-      json = true;
-    } else if (StartsWith(a, "--") || !archive.empty()) {
-      return UsageError("list");
+// Names are ANSI bytes; in JSON each byte stands for the character of that code (Latin-1).
+std::string Latin1ToUtf8(const String& s) {
+  std::string out;
+  for (char ch : s) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c < 0x80) {
+      out += ch;
     } else {
-      archive = a;
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
     }
   }
-  if (archive.empty()) return UsageError("list");
-  try {
-    auto files = OpenHostFileSystem();
-    TCompress compress(*files);
-    TStringList list;
-    compress.ListArchiveFile(archive, list);
-    json ? PrintJson(list) : PrintText(list);
-    return 0;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
+  return out;
 }
 
-const bool registered = RegisterCommand({"list", "list ARCHIVE [--json]", RunList});
+// One object per line; nlohmann writes every key and value, ASCII only.
+void PrintJson(const TStringList& list) {
+  std::string out = "[";
+  for (int i = 0; i < list.Count(); ++i) {
+    const auto& info = dynamic_cast<const TCompressedFileInfo&>(*list.Object(i));
+    const nlohmann::ordered_json entry = {{"name", Latin1ToUtf8(list.Get(i))},
+                                          {"expanded_size", info.ExpandedSize},
+                                          {"stored_size", info.StoredSize},
+                                          {"method", MethodName(info.Method)},
+                                          {"checksum", static_cast<uint32_t>(info.Checksum)},
+                                          {"locked", info.Locked},
+                                          {"file_date", static_cast<uint32_t>(info.FileDate)},
+                                          {"attributes", info.Attributes},
+                                          {"header_position", info.HeaderPosition}};
+    std::string fields;
+    for (const auto& [key, value] : entry.items())
+      fields += (fields.empty() ? "" : ", ") + nlohmann::json(key).dump() + ": " + value.dump(-1, ' ', true);
+    out += (i ? ",\n  {" : "\n  {") + fields + "}";
+  }
+  std::printf("%s%s]\n", out.c_str(), list.Count() ? "\n" : "");
+}
+
+CommandRun DefineList(CLI::App& command) {
+  struct Options {
+    std::string archive;
+    bool json = false;
+  };
+  auto o = std::make_shared<Options>();
+  command.add_option("ARCHIVE", o->archive, "the archive file")->required();
+  command.add_flag("--json", o->json, "one JSON array of objects instead of text lines");
+  return [o] {
+    try {
+      auto files = OpenHostFileSystem();
+      TCompress compress(*files);
+      TStringList list;
+      compress.ListArchiveFile(o->archive, list);
+      o->json ? PrintJson(list) : PrintText(list);
+      return 0;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return 1;
+    }
+  };
+}
+
+const bool registered =
+    RegisterCommand({"list", "list ARCHIVE [--json]", "Lists an archive's entries.", DefineList});
 
 }  // namespace
 }  // namespace trevosa::tool

@@ -1,5 +1,6 @@
 // trevosa machine init DIR [--old-layout]: a fresh simulated Windows machine in DIR.
 #include <cstdio>
+#include <memory>
 
 #include "platform/sim/sim_machine.h"
 #include "tools/command.h"
@@ -7,25 +8,36 @@
 namespace trevosa::tool {
 namespace {
 
-int RunMachine(const std::vector<std::string>& args) {
-  if (args.size() < 2 || args[0] != "init" || args.size() > 3) return UsageError("machine");
+struct Options {
+  std::string dir;
+  bool old_layout = false;
+};
+
+int RunInit(const Options& o) {
   sim::MachineLayout layout;
-  if (args.size() == 3) {
-    if (args[2] != "--old-layout") return UsageError("machine");
-    layout.shell_folders = false;
-  }
+  layout.shell_folders = !o.old_layout;
   try {
-    sim::SimMachine::Init(args[1], layout);
+    sim::SimMachine::Init(o.dir, layout);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
-  std::printf("Created a simulated machine in %s (%s layout)\n", args[1].c_str(),
+  std::printf("Created a simulated machine in %s (%s layout)\n", o.dir.c_str(),
               layout.shell_folders ? "modern" : "old");
   return 0;
 }
 
-const bool registered = RegisterCommand({"machine", "machine init DIR [--old-layout]", RunMachine});
+CommandRun DefineMachine(CLI::App& command) {
+  auto o = std::make_shared<Options>();
+  command.require_subcommand(1);
+  CLI::App* init = command.add_subcommand("init", "Creates the machine's folders, settings and registry.");
+  init->add_option("DIR", o->dir, "the folder that becomes the machine")->required();
+  init->add_flag("--old-layout", o->old_layout, "leave out the Shell Folders registry key");
+  return [o] { return RunInit(*o); };
+}
+
+const bool registered = RegisterCommand({"machine", "machine init DIR [--old-layout]",
+                                         "Creates a simulated Windows machine for experiments.", DefineMachine});
 
 }  // namespace
 }  // namespace trevosa::tool

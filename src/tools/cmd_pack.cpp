@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <regex>
 
 #include "author/archive_writer.h"
@@ -32,19 +34,19 @@ struct Input {
 
 struct Options {
   fs::path set_dir;
+  std::vector<std::string> input_args;
   std::vector<Input> inputs;
   String base = "disk";
   size_t seg_size = author::kDefaultSegSize;
+  std::string method_name = "lzh";
   TCompressionMethod method = coLZH;  // coLZH5: coded by jlha
   fs::path archives_dir;  // empty: the archives are not kept
 };
 
-std::optional<TCompressionMethod> MethodNamed(const std::string& name) {
-  if (name == "none") return coNone;
-  if (name == "rle") return coRLE;
-  if (name == "lzh") return coLZH;
-  if (name == "lh5") return coLZH5;
-  return std::nullopt;
+const std::map<std::string, TCompressionMethod>& MethodNames() {
+  static const std::map<std::string, TCompressionMethod> names{
+      {"none", coNone}, {"rle", coRLE}, {"lzh", coLZH}, {"lh5", coLZH5}};
+  return names;
 }
 
 Input ParseInput(const std::string& arg) {
@@ -57,36 +59,6 @@ Input ParseInput(const std::string& arg) {
     input.template_text = "c:\\" + stem + "\\*.*";
   }
   return input;
-}
-
-std::optional<Options> ParseOptions(const std::vector<std::string>& args) {
-  Options o;
-  std::vector<std::string> positional;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    bool has_value = i + 1 < args.size();
-    if (arg == "--base" && has_value) {
-      o.base = args[++i];
-    } else if (arg == "--seg-size" && has_value) {
-      auto size = ParseInteger(args[++i]);
-      if (!size || *size < 9) return std::nullopt;
-      o.seg_size = static_cast<size_t>(*size);
-    } else if (arg == "--method" && has_value) {
-      auto method = MethodNamed(args[++i]);
-      if (!method) return std::nullopt;
-      o.method = *method;
-    } else if (arg == "--archives" && has_value) {
-      o.archives_dir = args[++i];
-    } else if (StartsWith(arg, "--")) {
-      return std::nullopt;
-    } else {
-      positional.push_back(arg);
-    }
-  }
-  if (positional.size() < 2) return std::nullopt;
-  o.set_dir = positional[0];
-  for (size_t i = 1; i < positional.size(); ++i) o.inputs.push_back(ParseInput(positional[i]));
-  return o;
 }
 
 // Every file below folder, relative to it, sorted, with the empty files first: a reader stops
@@ -216,10 +188,11 @@ void RemoveOldSegments(const fs::path& set_dir, const String& base) {
       fs::remove(entry.path());
 }
 
-int RunPack(const std::vector<std::string>& args) {
-  auto options = ParseOptions(args);
-  if (!options) return UsageError("pack");
+int RunPack(Options& o) {
+  Options* options = &o;
   try {
+    for (const auto& arg : o.input_args) o.inputs.push_back(ParseInput(arg));
+    o.method = MethodNames().at(o.method_name);
     auto host = OpenHostFileSystem();
     String base = LowerCaseAZ(options->base);  // the reader looks for lower-case names
     std::vector<author::SegmentArchive> archives;
@@ -247,9 +220,24 @@ int RunPack(const std::vector<std::string>& args) {
   }
 }
 
-[[maybe_unused]] const bool registered = RegisterCommand(
+CommandRun DefinePack(CLI::App& command) {
+  auto o = std::make_shared<Options>();
+  command.add_option("SETDIR", o->set_dir, "the folder that receives the segment files")->required();
+  command.add_option("INPUT", o->input_args, "a folder or finished archive, optionally =TEMPLATE")->required();
+  command.add_option("--base", o->base, "base name of the segment files")->capture_default_str();
+  command.add_option("--seg-size", o->seg_size, "largest segment file in bytes")
+      ->capture_default_str()
+      ->check(CLI::Range(size_t{9}, size_t{0x7FFFFFFF}));
+  command.add_option("--method", o->method_name, "coding of folder entries")
+      ->capture_default_str()
+      ->check(CLI::IsMember(MethodNames()));
+  command.add_option("--archives", o->archives_dir, "also write each archive unsplit into this folder");
+  return [o] { return RunPack(*o); };
+}
+
+const bool registered = RegisterCommand(
     {"pack", "pack SETDIR INPUT[=TEMPLATE]... [--base disk] [--seg-size N] [--method none|rle|lzh|lh5] [--archives DIR]",
-     RunPack});
+     "Writes a segment set from folders or archives.", DefinePack});
 
 }  // namespace
 }  // namespace trevosa::tool

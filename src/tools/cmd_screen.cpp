@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "config/screen_config.h"
@@ -74,17 +75,18 @@ void StagePicture(FileSystem& files, const String& work_dir, const fs::path& cfg
   files.WriteWholeFile(work_dir + relative, *bytes);
 }
 
-int RunScreen(const std::vector<std::string>& args) {
-  int width = 1024, height = 768;
-  if (args.size() == 4) {
-    if (args[2] != "--size" || !ParseSize(args[3], width, height)) return UsageError("screen");
-  } else if (args.size() != 2) {
-    return UsageError("screen");
-  }
-  const fs::path cfg_path = args[0];
+struct Options {
+  std::string cfg, bmp;
+  std::string size = "1024x768";
+};
+
+int RunScreen(const Options& o) {
+  int width = 0, height = 0;
+  ParseSize(o.size, width, height);
+  const fs::path cfg_path = o.cfg;
   auto cfg = ReadHostFile(cfg_path);
   if (!cfg) {
-    std::fprintf(stderr, "Cannot open file %s\n", args[0].c_str());
+    std::fprintf(stderr, "Cannot open file %s\n", o.cfg.c_str());
     return 1;
   }
   try {
@@ -103,11 +105,11 @@ int RunScreen(const std::vector<std::string>& args) {
 
     ui::RasterCanvas canvas(width, height);
     ui::PaintBackdrop(screen, canvas);
-    std::ofstream out(args[1], std::ios::binary);
+    std::ofstream out(o.bmp, std::ios::binary);
     const String bmp = ui::WriteBmp(canvas.Pixels());
     out.write(bmp.data(), static_cast<std::streamsize>(bmp.size()));
     if (!out) {
-      std::fprintf(stderr, "Cannot create file %s\n", args[1].c_str());
+      std::fprintf(stderr, "Cannot create file %s\n", o.bmp.c_str());
       return 1;
     }
     for (const auto& run : canvas.TextRuns())
@@ -116,12 +118,27 @@ int RunScreen(const std::vector<std::string>& args) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
-  std::printf("Wrote %s (%dx%d)\n", args[1].c_str(), width, height);
+  std::printf("Wrote %s (%dx%d)\n", o.bmp.c_str(), width, height);
   return 0;
 }
 
-const bool registered =
-    RegisterCommand({"screen", "screen INSTALL_CFG OUT_BMP [--size WxH]", RunScreen});
+CommandRun DefineScreen(CLI::App& command) {
+  auto o = std::make_shared<Options>();
+  command.add_option("INSTALL_CFG", o->cfg, "the install.cfg to show")->required();
+  command.add_option("OUT_BMP", o->bmp, "the picture to write")->required();
+  command.add_option("--size", o->size, "screen size in pixels, WxH")
+      ->capture_default_str()
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            int w, h;
+            return ParseSize(text, w, h) ? std::string() : "not a size WxH from 1x1 to 8192x8192: " + text;
+          },
+          "WxH"));
+  return [o] { return RunScreen(*o); };
+}
+
+const bool registered = RegisterCommand({"screen", "screen INSTALL_CFG OUT_BMP [--size WxH]",
+                                         "Renders the backdrop an install.cfg describes to a BMP.", DefineScreen});
 
 }  // namespace
 }  // namespace trevosa::tool

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "author/segment_unpack.h"
@@ -18,31 +19,6 @@ struct Options {
   std::string set_dir, out_dir, base = "disk";
   int32_t key = 0;
 };
-
-std::optional<Options> ParseOptions(const std::vector<std::string>& args) {
-  Options o;
-  std::vector<std::string> positional;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if ((args[i] == "--base" || args[i] == "--key") && i + 1 < args.size()) {
-      const std::string& value = args[++i];
-      if (args[i - 1] == "--base") {
-        o.base = value;
-      } else {
-        auto key = ParseInteger(value);
-        if (!key) return std::nullopt;
-        o.key = *key;
-      }
-    } else if (StartsWith(args[i], "--")) {
-      return std::nullopt;
-    } else {
-      positional.push_back(args[i]);
-    }
-  }
-  if (positional.size() != 2) return std::nullopt;
-  o.set_dir = positional[0];
-  o.out_dir = positional[1];
-  return o;
-}
 
 // A private folder for the temp archive and list files, removed at the end.
 class WorkFolder {
@@ -62,24 +38,22 @@ class WorkFolder {
   std::filesystem::path path_;
 };
 
-int RunUnpack(const std::vector<std::string>& args) {
-  auto options = ParseOptions(args);
-  if (!options) return UsageError("unpack");
+int RunUnpack(const Options& o) {
   std::error_code ec;
-  if (!std::filesystem::is_directory(options->set_dir, ec)) {
-    std::fprintf(stderr, "not a folder: %s\n", options->set_dir.c_str());
+  if (!std::filesystem::is_directory(o.set_dir, ec)) {
+    std::fprintf(stderr, "not a folder: %s\n", o.set_dir.c_str());
     return 1;
   }
-  std::filesystem::create_directories(options->out_dir, ec);
+  std::filesystem::create_directories(o.out_dir, ec);
   if (ec) {
-    std::fprintf(stderr, "cannot create %s: %s\n", options->out_dir.c_str(), ec.message().c_str());
+    std::fprintf(stderr, "cannot create %s: %s\n", o.out_dir.c_str(), ec.message().c_str());
     return 1;
   }
   WorkFolder work;
 
   auto host = OpenHostFileSystem();
   author::UnpackReport report =
-      author::UnpackSegmentSet(*host, {options->set_dir, options->out_dir, work.str(), options->base, options->key});
+      author::UnpackSegmentSet(*host, {o.set_dir, o.out_dir, work.str(), o.base, o.key});
   for (const String& error : report.errors) {
     String shown;  // the boxes end their first line with LF CR
     for (char c : error)
@@ -94,11 +68,22 @@ int RunUnpack(const std::vector<std::string>& args) {
     std::printf("archive %zu  %-30s %d file(s)\n", i, report.archives[i].template_text.c_str(), report.archives[i].files);
   }
   std::printf("%d file(s) from %zu archive(s) in %d segment(s) written to %s\n", written, report.archives.size(),
-              report.segments, options->out_dir.c_str());
+              report.segments, o.out_dir.c_str());
   return 0;
 }
 
-[[maybe_unused]] const bool registered = RegisterCommand({"unpack", "unpack SETDIR DIR [--base disk] [--key K]", RunUnpack});
+CommandRun DefineUnpack(CLI::App& command) {
+  auto o = std::make_shared<Options>();
+  command.add_option("SETDIR", o->set_dir, "the folder holding the segment files")->required();
+  command.add_option("DIR", o->out_dir, "the folder that receives the files")->required();
+  command.add_option("--base", o->base, "base name of the segment files")->capture_default_str();
+  command.add_option("--key", o->key, "key of locked entries")->transform(IntegerText());
+  return [o] { return RunUnpack(*o); };
+}
+
+const bool registered =
+    RegisterCommand({"unpack", "unpack SETDIR DIR [--base disk] [--key K]",
+                     "Expands a segment set the way the setup program's bootstrap places its files.", DefineUnpack});
 
 }  // namespace
 }  // namespace trevosa::tool

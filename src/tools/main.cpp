@@ -1,8 +1,8 @@
 #include <cstdio>
 #include <map>
 #include <string>
-#include <vector>
 
+#include "base/text.h"
 #include "tools/command.h"
 
 namespace trevosa::tool {
@@ -21,16 +21,45 @@ int UsageError(const std::string& name) {
   std::fprintf(stderr, "usage:\n");
   for (const auto& [key, command] : Commands())
     if (name.empty() || key == name) std::fprintf(stderr, "  trevosa %s\n", command.usage);
+  if (!name.empty()) std::fprintf(stderr, "(trevosa %s --help tells more)\n", name.c_str());
   return 2;
+}
+
+CLI::Validator IntegerText() {
+  return CLI::Validator(
+      [](std::string& text) {
+        auto value = ParseInteger(text);
+        if (!value) return "not an integer: " + text;
+        text = std::to_string(*value);
+        return std::string();
+      },
+      "INTEGER");
+}
+
+// Runs the command named on the command line; gives its exit code.
+static int Run(int argc, char** argv) {
+  CLI::App app("Trevosa's tool for authors: archives, segment sets, distributions and screens.", "trevosa");
+  app.require_subcommand(1);
+  std::map<const CLI::App*, CommandRun> runs;
+  for (const auto& [name, command] : Commands()) {
+    CLI::App* sub = app.add_subcommand(name, command.summary);
+    sub->footer(std::string("usage: trevosa ") + command.usage);
+    runs[sub] = command.define(*sub);
+  }
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    const std::string name = argc > 1 && Commands().count(argv[1]) ? argv[1] : "";
+    return UsageError(name);
+  }
+  return runs.at(app.get_subcommands().at(0))();
 }
 
 }  // namespace trevosa::tool
 
-int main(int argc, char** argv) {
-  using namespace trevosa::tool;
-  if (argc < 2) return UsageError("");
-  auto it = Commands().find(argv[1]);
-  if (it == Commands().end()) return UsageError("");
-  std::vector<std::string> args(argv + 2, argv + argc);
-  return it->second.run(args);
-}
+int main(int argc, char** argv) { return trevosa::tool::Run(argc, argv); }

@@ -18,6 +18,7 @@ TDisplayScreen::~TDisplayScreen() = default;
 
 void TDisplayScreen::AttachHandlers() {
   OnResize = [this] { FormResize(); };
+  OnShow = [this] { FormShow(); };
   OnCloseQuery = [this](bool& can_close) { FormCloseQuery(can_close); };
   Timer1->OnTimer = [this] { Timer1Timer(); };
   Notebook1->OnPageChanged = [this] { Notebook1PageChanged(); };

@@ -78,6 +78,8 @@ class TForm : public TControl {
   void Repaint();
 
   TNotifyEvent OnResize;
+  // Runs once the front end has shown the form (at its size), before its message loop starts.
+  TNotifyEvent OnShow;
   std::function<void(bool& can_close)> OnCloseQuery;
 
   void NotifyChanged(TControl& control);

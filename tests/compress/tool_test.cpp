@@ -1,18 +1,13 @@
 // The list and expand commands of the trevosa tool, run as a user would run them.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
 
 #include "author/archive_writer.h"
 #include "author/lzh_encoder.h"
 #include "support/temp_machine.h"
+#include "support/tool_run.h"
 
 namespace trevosa::test {
 namespace {
@@ -20,39 +15,16 @@ namespace {
 namespace fs = std::filesystem;
 using author::ArchiveWriter;
 
-struct ToolRun {
-  int exit_code;
-  String out, err;
-};
-
 class ToolTest : public testing::Test {
  protected:
   void SetUp() override {
-#ifdef _WIN32
-    GTEST_SKIP() << "runs the native tool";
-#endif
-    const char* bin = std::getenv("TREVOSA_BINARY_DIR");
-    tool_ = fs::path(bin ? bin : ".") / "src" / "tools" / "trevosa";
-    if (!fs::exists(tool_)) GTEST_SKIP() << "trevosa is not built";
+    auto tool = TrevosaTool();
+    if (!tool) GTEST_SKIP() << "needs the native trevosa tool";
+    tool_ = *tool;
   }
 
-  ToolRun Trevosa(const String& args) {
-    fs::path out = dir_.path() / "stdout", err = dir_.path() / "stderr";
-    String cmd = tool_.string() + " " + args + " >" + out.string() + " 2>" + err.string();
-    int status = std::system(cmd.c_str());
-#ifdef _WIN32
-    int code = status;
-#else
-    int code = WEXITSTATUS(status);
-#endif
-    return {code, Slurp(out), Slurp(err)};
-  }
-  static String Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  ToolRun Trevosa(const String& args) { return RunTrevosa(tool_, args, dir_.path()); }
+  static String Slurp(const fs::path& p) { return ReadHostBytes(p); }
   String WriteArchive(const ArchiveWriter& w, const char* name = "a.qva") {
     fs::path p = dir_.path() / name;
     std::ofstream(p, std::ios::binary) << w.Bytes();

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/backends.h"
+#include "platform/shell_link_format.h"
 #include "setup/registry.h"
 #include "setup/window_routines.h"
 
@@ -43,6 +44,22 @@ TEST_P(Contract, FilesWriteReadSeekAndSize) {
   f.reset();
   EXPECT_EQ(Read(S("data.bin")), "hello world");
   EXPECT_EQ(fs().GetAttributes(S("data.bin")).value_or(0) & (faDirectory | faReadOnly), 0u);
+}
+
+TEST_P(Contract, CreateNewFileNeverOpensAnExistingFile) {
+  auto f = fs().CreateNewFile(S("new.bat"));
+  EXPECT_EQ(f->Write("mine", 4), 4u);
+  f.reset();
+  try {
+    fs().CreateNewFile(S("new.bat"));
+    FAIL() << "created over an existing file";
+  } catch (const EFCreateError& e) {
+    EXPECT_EQ(e.Code(), OsError::AlreadyExists);
+    EXPECT_EQ(e.Message(), "Cannot create file " + S("new.bat"));
+  }
+  EXPECT_EQ(Read(S("new.bat")), "mine");
+  fs().CreateDirectory(S("taken"));
+  EXPECT_THROW(fs().CreateNewFile(S("taken")), EFCreateError);
 }
 
 TEST_P(Contract, MissingFilesAndFoldersFailWithTheirReason) {
@@ -353,6 +370,35 @@ TEST_P(Contract, ShellFolderFromTheRegistryKey) {
   ASSERT_GE(desktop.size(), 4u);
   EXPECT_EQ(desktop.back(), '\\');
   EXPECT_NE(desktop, "\\");
+}
+
+// ---- shell links ----
+
+// Whatever writes the .lnk file (IShellLinkA or the simulated machine), our reader finds the
+// target, working directory and icon that were given.
+TEST_P(Contract, ShellLinksReadBackWithTheirTargetWorkingDirectoryAndIcon) {
+  Write(S("tool.exe"), "MZ");
+  Write(S("tool.ico"), "icon");
+  const ShellLink cases[] = {
+      {S("tool.exe"), backend_->scratch(), S("tool.ico"), 0},
+      {S("tool.exe"), backend_->scratch(), S("tool.ico"), 2},
+      {S("tool.exe"), backend_->scratch(), "", 0},
+  };
+  for (const ShellLink& link : cases) {
+    SCOPED_TRACE(link.icon_location + " " + std::to_string(link.icon_index));
+    ASSERT_TRUE(sv().shell.SaveShellLink(S("Tool.lnk"), link));
+    ShellLinkFile read = DecodeShellLink(Read(S("Tool.lnk")));
+    EXPECT_TRUE(SameTextAZ(read.link.target, link.target)) << read.link.target;
+    EXPECT_TRUE(SameTextAZ(read.link.working_directory, link.working_directory)) << read.link.working_directory;
+    EXPECT_TRUE(SameTextAZ(read.link.icon_location, link.icon_location)) << read.link.icon_location;
+    EXPECT_EQ(read.link.icon_index, link.icon_index);
+  }
+}
+
+TEST_P(Contract, ShellLinkIntoAMissingFolderIsNotSaved) {
+  Write(S("tool.exe"), "MZ");
+  EXPECT_FALSE(sv().shell.SaveShellLink(S("absent\\Tool.lnk"), {S("tool.exe"), backend_->scratch(), "", 0}));
+  EXPECT_FALSE(fs().DirectoryExists(S("absent")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Contract, ::testing::ValuesIn(AllBackends()),

@@ -97,8 +97,9 @@ HWND Control(HWND top, const string& cls, const char* text = nullptr) {
   return s.found;
 }
 
+// The setup screen: the program's window without a frame (its text is the application title).
 HWND SetupScreen(const Program& p) {
-  return TopLevel(p, [](HWND w) { return ClassOf(w) == "TrevosaWindow" && Text(w).rfind("Trevosa (", 0) == 0; });
+  return TopLevel(p, [](HWND w) { return ClassOf(w) == "TrevosaWindow" && !(::GetWindowLongA(w, GWL_STYLE) & WS_CAPTION); });
 }
 
 HWND MessageBoxOf(const Program& p) {

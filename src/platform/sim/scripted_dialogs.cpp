@@ -15,6 +15,7 @@ static const char* AnswerName(MsgResult r) {
 
 MsgResult ScriptedDialogs::MessageBox(const String& text, const String& caption, MsgButtons buttons) {
   shown_.push_back({"message", caption, text});
+  if (answers_.empty() && OnUnanswered) OnUnanswered(shown_.back(), buttons);
   MsgResult answer = (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoAll) ? MsgResult::Yes : MsgResult::OK;
   if (!answers_.empty()) {
     answer = answers_.front();
@@ -26,6 +27,7 @@ MsgResult ScriptedDialogs::MessageBox(const String& text, const String& caption,
 
 std::optional<String> ScriptedDialogs::InputBox(const String& caption, const String& prompt, const String& initial) {
   shown_.push_back({"input", caption, prompt});
+  if (inputs_.empty() && OnUnanswered) OnUnanswered(shown_.back(), MsgButtons::OKCancel);
   std::optional<String> answer;
   if (!inputs_.empty()) {
     answer = inputs_.front();

@@ -19,6 +19,10 @@ class ScriptedDialogs : public Dialogs {
   using LogFn = std::function<void(const String&)>;
   explicit ScriptedDialogs(LogFn log = nullptr) : log_(std::move(log)) {}
 
+  // Runs when a box is shown and no answer is queued for it; it may queue one (the headless
+  // program reads its script's next line here). The buttons of an input box are OK and Cancel.
+  std::function<void(const Shown& box, MsgButtons buttons)> OnUnanswered;
+
   // Answers for the next boxes, in order. A message box with no queued answer gets OK
   // (Yes for a Yes/No box); an input box with none is cancelled.
   void QueueAnswer(MsgResult answer) { answers_.push_back(answer); }

@@ -173,6 +173,15 @@ std::unique_ptr<File> SimFileSystem::CreateFile(const String& path, FileShare sh
   return file;
 }
 
+std::unique_ptr<File> SimFileSystem::CreateNewFile(const String& path) {
+  auto at = Locate(path);
+  if (at && at->exists) {
+    last_error_ = OsError::AlreadyExists;
+    throw EFCreateError("Cannot create file " + path, OsError::AlreadyExists);
+  }
+  return CreateFile(path, FileShare::Exclusive);
+}
+
 bool SimFileSystem::DeleteFile(const String& path) {
   if (OsError e = Fault(FaultKind::Delete); e != OsError::None) return false;
   auto at = Locate(path);

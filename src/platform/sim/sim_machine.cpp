@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "platform/sim/batch_runner.h"
 #include "platform/sim/machine_settings.h"
 #include "platform/sim/scripted_dialogs.h"
 #include "platform/sim/sim_file_system.h"
@@ -85,6 +86,11 @@ fs::path SimMachine::HostPath(const String& windows_path) {
 
 void SimMachine::SetFreeSpace(char drive, uint64_t bytes) { settings_->SetFreeSpace(drive, bytes); }
 void SimMachine::SetInUse(const String& path, bool in_use) { files_->SetInUse(path, in_use); }
+
+void SimMachine::RunPendingAfterExit() {
+  for (const String& batch : shell_->TakePendingBatches())
+    BatchRunner(*files_, [this](const String& line) { LogEvent(line); }).Run(batch);
+}
 
 void SimMachine::LogEvent(const String& line) {
   std::ofstream out(dir_ / "events.log", std::ios::app | std::ios::binary);

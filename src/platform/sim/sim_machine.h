@@ -57,6 +57,11 @@ class SimMachine {
   // A file "in use" by another program: it cannot be opened exclusively, written or deleted.
   void SetInUse(const String& path, bool in_use);
 
+  // Runs what the program left to run after it ends: the batch files it opened through the
+  // shell, in order (see batch_runner.h for the commands carried out). Call once the program
+  // has ended and released its own files.
+  void RunPendingAfterExit();
+
   // Events appended to events.log, one line each ("run <cmd> -> <code>", "open <path> <mode>", ...).
   void LogEvent(const String& line);
   std::vector<String> Events();

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/portable/ini_text.h"
+#include "platform/shell_link_format.h"
 #include "platform/sim/machine_settings.h"
 
 namespace trevosa::sim {
@@ -178,6 +179,10 @@ int SimShell::GetFileIconIndex(const String& path) {
 
 void SimShell::ShellExecuteOpen(const String& path, int show_command) {
   log_("open " + path + " show=" + std::to_string(show_command));
+  if (EndsWith(UpperCaseAZ(path), ".BAT") && files_.FileExists(path)) {
+    pending_batches_.push_back(files_.GetFullPathName(path));
+    log_("batch queued " + pending_batches_.back());
+  }
 }
 
 void SimShell::ShellExecuteDefault(const String& file, const String& parameters,
@@ -215,8 +220,20 @@ bool SimShell::ExitWindows(uint32_t flags) {
   return true;
 }
 
-bool SimShell::SaveShellLink(const String&, const ShellLink&) {
-  return false;  // not written yet: the .lnk writer comes with the shortcut work
+bool SimShell::SaveShellLink(const String& link_path, const ShellLink& link) {
+  ShellLinkTargetInfo info;
+  info.volume_serial = 0x7E5A0001;
+  if (auto attributes = files_.GetAttributes(link.target); attributes && !(*attributes & faDirectory)) {
+    info.file_attributes = *attributes;
+    for (const FindData& entry : files_.FindFiles(link.target))
+      info.file_size = static_cast<uint32_t>(entry.size);
+  }
+  try {
+    files_.WriteWholeFile(link_path, EncodeShellLink(link, info));
+    return true;
+  } catch (const Exception&) {
+    return false;  // Save fails: the folder is missing, the file is in use or read-only
+  }
 }
 
 // ---- clock ----

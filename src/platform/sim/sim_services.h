@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/profile_store.h"
@@ -67,10 +69,15 @@ class SimShell : public Shell {
   bool ExitWindows(uint32_t flags) override;
   bool SaveShellLink(const String& link_path, const ShellLink& link) override;
 
+  // Batch files opened through the shell: Windows runs them beside the program, and what they
+  // do counts once the program has ended (SimMachine::RunPendingAfterExit).
+  std::vector<String> TakePendingBatches() { return std::exchange(pending_batches_, {}); }
+
  private:
   FileSystem& files_;
   MachineSettings& settings_;
   EventLog log_;
+  std::vector<String> pending_batches_;
 };
 
 class SimClock : public Clock {

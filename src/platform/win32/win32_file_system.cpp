@@ -114,6 +114,16 @@ std::unique_ptr<File> Win32FileSystem::CreateFile(const String& path, FileShare 
   return std::make_unique<Win32File>(h, path);
 }
 
+std::unique_ptr<File> Win32FileSystem::CreateNewFile(const String& path) {
+  HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    last_error_ = LastOsError();
+    throw EFCreateError("Cannot create file " + path, last_error_);
+  }
+  return std::make_unique<Win32File>(h, path);
+}
+
 bool Win32FileSystem::DeleteFile(const String& path) { return Check(::DeleteFileA(path.c_str())); }
 bool Win32FileSystem::MoveFile(const String& from, const String& to) {
   return Check(::MoveFileA(from.c_str(), to.c_str()));

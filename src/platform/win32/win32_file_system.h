@@ -9,6 +9,7 @@ class Win32FileSystem : public FileSystem {
  public:
   std::unique_ptr<File> OpenFile(const String& path, FileAccess access, FileShare share) override;
   std::unique_ptr<File> CreateFile(const String& path, FileShare share) override;
+  std::unique_ptr<File> CreateNewFile(const String& path) override;
   bool DeleteFile(const String& path) override;
   bool MoveFile(const String& from, const String& to) override;
   bool CreateDirectory(const String& path) override;

@@ -4,6 +4,9 @@
 
 #include "platform/win32/windows_api.h"
 #include <shellapi.h>
+#include <shlobj.h>
+
+#include <string>
 
 #include <vector>
 
@@ -206,8 +209,47 @@ bool Win32Shell::ExitWindows(uint32_t flags) {
   return ::ExitWindowsEx(flags, 0);
 }
 
-bool Win32Shell::SaveShellLink(const String&, const ShellLink&) {
-  return false;  // not written yet: IShellLinkA comes with the shortcut work
+namespace {
+
+// Holds COM for one call and releases what it took, on every way out.
+class ComScope {
+ public:
+  ComScope() : initialized_(SUCCEEDED(::CoInitialize(nullptr))) {}
+  ~ComScope() {
+    if (file_) file_->Release();
+    if (link_) link_->Release();
+    if (initialized_) ::CoUninitialize();
+  }
+  ComScope(const ComScope&) = delete;
+  ComScope& operator=(const ComScope&) = delete;
+  IShellLinkA*& link() { return link_; }
+  IPersistFile*& file() { return file_; }
+
+ private:
+  bool initialized_;
+  IShellLinkA* link_ = nullptr;
+  IPersistFile* file_ = nullptr;
+};
+
+std::wstring AnsiToWide(const String& text) {
+  int n = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+  return wide;
+}
+
+}  // namespace
+
+bool Win32Shell::SaveShellLink(const String& link_path, const ShellLink& link) {
+  ComScope com;
+  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                reinterpret_cast<void**>(&com.link()))) ||
+      FAILED(com.link()->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&com.file()))))
+    throw EOSError("Cannot create the shell link object", OsError::Other);
+  com.link()->SetPath(link.target.c_str());
+  com.link()->SetWorkingDirectory(link.working_directory.c_str());
+  com.link()->SetIconLocation(link.icon_location.c_str(), link.icon_index);
+  return SUCCEEDED(com.file()->Save(AnsiToWide(link_path).c_str(), FALSE));
 }
 
 // ---- clock ----

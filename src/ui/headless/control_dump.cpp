@@ -6,11 +6,23 @@ namespace trevosa::ui::headless {
 
 namespace {
 
-void DumpTree(const TControl& c, int depth, String& out) {
+void DumpTree(const TControl& c, int depth, bool showing_only, String& out) {
+  if (showing_only && !c.Visible()) return;
   out.append(static_cast<size_t>(depth) * 2, ' ');
   out += DumpLine(c);
   out += '\n';
-  for (const auto& child : c.Children()) DumpTree(*child, depth + 1, out);
+  for (const auto& child : c.Children()) DumpTree(*child, depth + 1, showing_only, out);
+}
+
+String DumpForm(const TControl& root, bool showing_only) {
+  String out;
+  DumpTree(root, 0, showing_only, out);
+  if (const auto* form = dynamic_cast<const TForm*>(&root)) {
+    for (const auto& t : form->Timers())
+      out += "timer " + t->Name() + " enabled=" + BoolText(t->Enabled()) +
+             " interval=" + std::to_string(t->Interval()) + "\n";
+  }
+  return out;
 }
 
 }  // namespace
@@ -28,15 +40,8 @@ String DumpLine(const TControl& c) {
   return line;
 }
 
-String DumpControls(const TControl& root) {
-  String out;
-  DumpTree(root, 0, out);
-  if (const auto* form = dynamic_cast<const TForm*>(&root)) {
-    for (const auto& t : form->Timers())
-      out += "timer " + t->Name() + " enabled=" + BoolText(t->Enabled()) +
-             " interval=" + std::to_string(t->Interval()) + "\n";
-  }
-  return out;
-}
+String DumpControls(const TControl& root) { return DumpForm(root, false); }
+
+String DumpShowingControls(const TControl& root) { return DumpForm(root, true); }
 
 }  // namespace trevosa::ui::headless

@@ -10,6 +10,8 @@
 namespace trevosa::ui::headless {
 
 String DumpControls(const TControl& root);
+// The same for what a user sees: hidden controls are left out with everything inside them.
+String DumpShowingControls(const TControl& root);
 // The line of one control, without indentation.
 String DumpLine(const TControl& control);
 

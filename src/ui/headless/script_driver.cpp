@@ -95,7 +95,10 @@ void ScriptDriver::Resize(int width, int height) { form_.SetClientSize(width, he
 
 String ScriptDriver::Dump() const { return DumpControls(form_); }
 
-namespace {
+String ScriptCommand(const String& line) {
+  const String trimmed = Trim(line);
+  return trimmed.empty() || trimmed[0] == '#' ? String() : trimmed;
+}
 
 MsgResult ParseAnswer(const String& word) {
   if (word == "ok") return MsgResult::OK;
@@ -106,6 +109,8 @@ MsgResult ParseAnswer(const String& word) {
   throw ScriptError("unknown answer " + word);
 }
 
+namespace {
+
 int ParseNumber(const String& word) {
   auto n = ParseInteger(word);
   if (!n) throw ScriptError("not a number: " + word);
@@ -114,6 +119,52 @@ int ParseNumber(const String& word) {
 
 }  // namespace
 
+String ScriptDriver::RunLine(const String& line) {
+  String output;
+  std::istringstream words(line);
+  String verb, name;
+  words >> verb;
+  if (verb == "click") {
+    words >> name;
+    Click(name);
+  } else if (verb == "enter") {
+    PressEnter();
+  } else if (verb == "text" || verb == "input") {
+    if (verb == "text") words >> name;
+    String rest;
+    std::getline(words, rest);
+    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    verb == "text" ? SetText(name, rest) : AnswerNextInput(rest);
+  } else if (verb == "check" || verb == "uncheck") {
+    words >> name;
+    SetChecked(name, verb == "check");
+  } else if (verb == "toggle") {
+    String row;
+    words >> name >> row;
+    ToggleRow(name, ParseNumber(row));
+  } else if (verb == "answer") {
+    words >> name;
+    AnswerNextMessage(ParseAnswer(name));
+  } else if (verb == "timers") {
+    FireDueTimers();
+  } else if (verb == "resize") {
+    String w, h;
+    words >> w >> h;
+    Resize(ParseNumber(w), ParseNumber(h));
+  } else if (verb == "dump") {
+    if (words >> name) {
+      TControl* c = form_.Find(name);
+      if (!c) throw ScriptError("no control named " + name);
+      output += DumpLine(*c) + "\n";
+    } else {
+      output += Dump();
+    }
+  } else {
+    throw ScriptError("unknown command " + verb);
+  }
+  return output;
+}
+
 String ScriptDriver::Run(const String& script) {
   String output;
   std::istringstream lines(script);
@@ -121,51 +172,10 @@ String ScriptDriver::Run(const String& script) {
   int number = 0;
   while (std::getline(lines, line)) {
     ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    String trimmed = Trim(line);
-    if (trimmed.empty() || trimmed[0] == '#') continue;
-    std::istringstream words(trimmed);
-    String verb, name;
-    words >> verb;
+    const String command = ScriptCommand(line);
+    if (command.empty()) continue;
     try {
-      if (verb == "click") {
-        words >> name;
-        Click(name);
-      } else if (verb == "enter") {
-        PressEnter();
-      } else if (verb == "text" || verb == "input") {
-        if (verb == "text") words >> name;
-        String rest;
-        std::getline(words, rest);
-        if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-        verb == "text" ? SetText(name, rest) : AnswerNextInput(rest);
-      } else if (verb == "check" || verb == "uncheck") {
-        words >> name;
-        SetChecked(name, verb == "check");
-      } else if (verb == "toggle") {
-        String row;
-        words >> name >> row;
-        ToggleRow(name, ParseNumber(row));
-      } else if (verb == "answer") {
-        words >> name;
-        AnswerNextMessage(ParseAnswer(name));
-      } else if (verb == "timers") {
-        FireDueTimers();
-      } else if (verb == "resize") {
-        String w, h;
-        words >> w >> h;
-        Resize(ParseNumber(w), ParseNumber(h));
-      } else if (verb == "dump") {
-        if (words >> name) {
-          TControl* c = form_.Find(name);
-          if (!c) throw ScriptError("no control named " + name);
-          output += DumpLine(*c) + "\n";
-        } else {
-          output += Dump();
-        }
-      } else {
-        throw ScriptError("unknown command " + verb);
-      }
+      output += RunLine(command);
     } catch (const ScriptError& e) {
       throw ScriptError("line " + std::to_string(number) + ": " + e.Message());
     }

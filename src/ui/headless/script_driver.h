@@ -28,6 +28,11 @@ namespace trevosa::ui::headless {
 
 TREVOSA_EXCEPTION(ScriptError, Exception);
 
+// The command a script line holds: the line trimmed, or empty for a blank or comment line.
+String ScriptCommand(const String& line);
+// The answer a word of an "answer" line names; throws ScriptError for an unknown word.
+MsgResult ParseAnswer(const String& word);
+
 class ScriptDriver {
  public:
   // dialogs may be null when the script answers no message boxes.
@@ -47,6 +52,8 @@ class ScriptDriver {
 
   // Runs a script; gives the text its dump lines produced.
   String Run(const String& script);
+  // Runs one command (a line as ScriptCommand gives it); gives the text a dump produced.
+  String RunLine(const String& command);
 
  private:
   TControl& Usable(const String& name);

@@ -1,0 +1,91 @@
+// setup: the setup program on a simulated Windows machine, driven by a script.
+//   setup --machine DIR [--cwd WINPATH] [--script FILE] [--dump] [ARG...]
+// Exit codes: 0 the window closed (the program ran to its end), 1 the program waits and the
+// script has no line left, 2 a script line a user could not do or a usage error, 3 the payload
+// could not be expanded.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/headless_front_end.h"
+#include "app/setup_program.h"
+#include "platform/sim/sim_machine.h"
+
+namespace {
+
+using trevosa::String;
+
+struct CommandLine {
+  std::string machine;
+  std::string cwd = "C:\\";
+  std::string script;
+  bool dump = false;
+  std::vector<String> args;
+};
+
+int Usage(const std::string& why) {
+  std::fprintf(stderr, "setup: %s\nusage: setup --machine DIR [--cwd WINPATH] [--script FILE] [--dump] [ARG...]\n",
+               why.c_str());
+  return trevosa::app::kExitScriptError;
+}
+
+bool ReadHostFile(const std::string& path, String& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  text = bytes.str();
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace trevosa;
+  CommandLine cl;
+  CLI::App cli("The setup program on a simulated Windows machine", "setup");
+  cli.add_option("--machine", cl.machine, "machine folder made by trevosa machine init")->required();
+  cli.add_option("--cwd", cl.cwd, "current directory at program start (a Windows path)");
+  cli.add_option("--script", cl.script, "user actions, one a line");
+  cli.add_flag("--dump", cl.dump, "print the controls a user sees whenever the program waits");
+  // Everything from the first argument that is not one of ours belongs to the program,
+  // untouched: "/S", "-x" and "--dump" alike.
+  cli.prefix_command();
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::ParseError& e) {
+    return Usage(e.what());
+  }
+  cl.args = cli.remaining();
+
+  String script;
+  if (!cl.script.empty() && !ReadHostFile(cl.script, script)) return Usage("cannot read the script " + cl.script);
+
+  std::unique_ptr<sim::SimMachine> machine;
+  try {
+    if (!std::filesystem::is_regular_file(std::filesystem::path(cl.machine) / "machine.ini"))
+      return Usage("no simulated machine in " + cl.machine);
+    machine = std::make_unique<sim::SimMachine>(cl.machine);
+  } catch (const std::exception& e) {
+    return Usage(String("cannot open the machine in ") + cl.machine + ": " + e.what());
+  }
+  if (!machine->services().files.SetCurrentDirectory(cl.cwd)) return Usage("no directory " + cl.cwd + " on the machine");
+
+  app::HeadlessFrontEnd front(machine->dialogs(), script, std::cout, {.dump = cl.dump});
+  try {
+    const int code = app::RunSetupProgram(machine->services(), front, cl.args);
+    return code == app::kExitExpandFailed ? 3 : code;
+  } catch (const app::ScriptStop& stop) {
+    std::cout << std::flush;
+    if (stop.exit_code == app::kExitScriptEnded)
+      std::printf("%s\n", stop.message.c_str());
+    else
+      std::fprintf(stderr, "setup: %s\n", stop.message.c_str());
+    return stop.exit_code;
+  }
+}

@@ -1,0 +1,18 @@
+// The setup program, the same for setup.exe and the Linux program: program start, the setup
+// window with its runs, shown by a front end, and the clean-up when the window is gone.
+#pragma once
+
+#include <vector>
+
+#include "app/front_end.h"
+#include "platform/services.h"
+
+namespace trevosa::app {
+
+// Exit codes of the program.
+enum ProgramExit { kExitDone = 0, kExitExpandFailed = 1 };
+
+// args: the command-line arguments, without the program name. Returns the exit code.
+int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<String>& args);
+
+}  // namespace trevosa::app

@@ -1,0 +1,72 @@
+// Hash chains over the encoder's window: for each position, the earlier positions whose next
+// three bytes hash alike, nearest first, back to 8192 bytes.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "author/lh5_block.h"
+
+namespace trevosa::author::lh5 {
+
+struct Match {
+  uint32_t length = 0;
+  uint32_t distance = 0;
+};
+
+class MatchFinder {
+ public:
+  static constexpr int kHashBits = 15;
+  static constexpr int32_t kNone = -1;
+
+  MatchFinder() : head_(size_t{1} << kHashBits, kNone), prev_(kDictSize, kNone) {}
+
+  // Adds position p of buf (three bytes must follow it) and returns the previous head of its
+  // chain.
+  int32_t Insert(const uint8_t* buf, uint32_t p) {
+    int32_t& h = head_[Hash(buf + p)];
+    const int32_t first = h;
+    prev_[p & (kDictSize - 1)] = first;
+    h = static_cast<int32_t>(p);
+    return first;
+  }
+
+  int32_t Next(int32_t candidate) const { return prev_[static_cast<uint32_t>(candidate) & (kDictSize - 1)]; }
+
+  // The window moved `by` bytes (a multiple of 8192) towards its start.
+  void Rebase(uint32_t by) {
+    for (int32_t& v : head_) v = v >= static_cast<int32_t>(by) ? v - static_cast<int32_t>(by) : kNone;
+    for (int32_t& v : prev_) v = v >= static_cast<int32_t>(by) ? v - static_cast<int32_t>(by) : kNone;
+  }
+
+  // Length of the common prefix of a and b, at most max; 8 bytes may be read past either.
+  static uint32_t CommonLength(const uint8_t* a, const uint8_t* b, uint32_t max) {
+    uint32_t n = 0;
+    while (n < max) {
+      uint64_t x, y;
+      std::memcpy(&x, a + n, 8);
+      std::memcpy(&y, b + n, 8);
+      if (uint64_t diff = x ^ y) {
+        // The first differing byte is the lowest one in memory order.
+        const int bit = std::endian::native == std::endian::little ? std::countr_zero(diff) : std::countl_zero(diff);
+        n += static_cast<uint32_t>(bit >> 3);
+        return n < max ? n : max;
+      }
+      n += 8;
+    }
+    return max;
+  }
+
+ private:
+  static uint32_t Hash(const uint8_t* p) {
+    uint32_t v = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+    return (v * 2654435761u) >> (32 - kHashBits);
+  }
+
+  std::vector<int32_t> head_;
+  std::vector<int32_t> prev_;  // indexed by position modulo 8192
+};
+
+}  // namespace trevosa::author::lh5

@@ -1,0 +1,124 @@
+#include "install/registry_entries.h"
+
+#include "install/uninstall_log_sections.h"
+#include "setup/registry.h"
+#include "setup/routines.h"
+#include "setup/window_routines.h"
+
+namespace trevosa::install {
+
+namespace {
+
+const char kLocalMachine[] = "HKEY_LOCAL_MACHINE";
+
+// Characters cut from a registry record's Target: the root name and its backslash.
+// HKEY_CURRENT_USER's length is cut for every other root name too.
+constexpr size_t kLocalMachineCut = 19;
+constexpr size_t kCurrentUserCut = 18;
+
+String From(const String& text, size_t pos) { return pos < text.size() ? text.substr(pos) : String(); }
+
+String JoinKey(const String& a, const String& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return a + "\\" + b;
+}
+
+// Where the profile service puts a file name: a full path stays, anything else is taken
+// relative to the Windows directory.
+String ProfileFilePath(const String& name, const String& windows_dir) {
+  const bool full = (name.size() >= 2 && name[1] == ':') || StartsWith(name, "\\");
+  return full ? name : windows_dir + "\\" + name;
+}
+
+}  // namespace
+
+bool IniRegRecord::IsIni() const { return UpperCaseAZ(target).find(".INI") != String::npos; }
+
+bool IniRegRecord::UnderLocalMachine() const { return UpperCaseAZ(target).find(kLocalMachine) != String::npos; }
+
+String IniRegRecord::KeyBelowRoot() const {
+  return From(target, UnderLocalMachine() ? kLocalMachineCut : kCurrentUserCut);
+}
+
+IniRegRecord SplitIniRegRecord(const String& record) {
+  String rest = record;
+  IniRegRecord r;
+  r.target = SplitFirst(rest, ',');
+  r.section = SplitFirst(rest, ',');
+  r.ident = SplitFirst(rest, ',');
+  r.value = SplitFirst(rest, ',');
+  return r;
+}
+
+void EraseRegistryPath(Services& services, const String& path) {
+  String root = path.substr(0, path.find('\\'));
+  if (path.find('\\') == String::npos) root = String();
+  String shortened = path;
+  String base;
+  RegRoot hive = RegRoot::CurrentUser;
+  if (UpperCaseAZ(root.substr(0, 5)) == "HKEY_") {
+    if (UpperCaseAZ(root).find(kLocalMachine) != String::npos) hive = RegRoot::LocalMachine;
+    shortened = From(path, path.find('\\') + 1);
+    const size_t slash = shortened.find('\\');
+    base = slash == String::npos ? String() : shortened.substr(0, slash);
+  } else {
+    base = root;
+  }
+  const size_t slash = shortened.find('\\');
+  const String rest = slash == String::npos ? shortened : shortened.substr(slash + 1);
+  if (rest.empty()) return;
+  // The key goes directly from its root: opening base first would create it when missing.
+  TRegistry reg(services.registry);
+  reg.SetRootKey(hive);
+  reg.DeleteKey("\\" + JoinKey(base, rest));
+}
+
+void EraseOldEntries(Services& services, const TStringList& entries, const PathSet& earlier_files,
+                     RunDisplay& display) {
+  const String windows_dir = GetWindowsDir(services.files);
+  for (const auto& entry : entries) {
+    display.Pump();
+    const IniRegRecord r = SplitIniRegRecord(entry.text);
+    if (r.IsIni()) {
+      const String file = windows_dir + "\\" + r.target;
+      if (earlier_files.Contains(file)) services.files.DeleteFile(file);
+      continue;
+    }
+    EraseRegistryPath(services, r.target + "\\" + r.section);
+  }
+}
+
+void WriteIniRegEntries(Services& services, const TStringList& entries, UninstallLog& log, RunDisplay& display) {
+  const String windows_dir = GetWindowsDir(services.files);
+  display.SetStatus("Creating Registry Entries");
+  display.Pump();
+  PathSet created;
+  for (const auto& entry : entries) {
+    display.Pump();
+    const IniRegRecord r = SplitIniRegRecord(entry.text);
+    display.Advance();
+    display.Pump();
+    if (r.IsIni()) {
+      log.Write(kFilesSection, windows_dir + "\\" + r.target);
+      const String file = ProfileFilePath(r.target, windows_dir);
+      if (!services.files.FileExists(file)) created.Add(file);
+      TIniFile ini(services.profiles, r.target);
+      ini.WriteString(r.section, r.ident, r.value);
+      if (created.Contains(file)) log.Write(kInstalledFilesSection, file);
+      continue;
+    }
+    log.Write(kRegistrySection, r.target + "\\" + r.section);
+    const bool local_machine = r.UnderLocalMachine();
+    const String rest = r.KeyBelowRoot();
+    // Opened from the root directly: a registry INI accessor on rest would first create that
+    // key below HKEY_CURRENT_USER, a key nothing removes later.
+    TRegistry reg(services.registry);
+    reg.SetRootKey(local_machine ? RegRoot::LocalMachine : RegRoot::CurrentUser);
+    if (!reg.OpenKey("\\" + JoinKey(rest, r.section), true))
+      throw ERegistryException("Failed to create key " + (local_machine ? JoinKey(rest, r.section) : r.section));
+    reg.WriteString(r.ident, r.value);
+  }
+}
+
+}  // namespace trevosa::install

@@ -1,0 +1,126 @@
+// The sample distribution installed on fresh simulated machines the way a user does it, page by
+// page, and removed again the way Windows starts the removal: the resulting machine is compared
+// with a golden dump, and after the removal with the machine as it was before the install.
+#include <gtest/gtest.h>
+
+#include "e2e/canaries.h"
+#include "e2e/golden_file.h"
+#include "e2e/machine_snapshot.h"
+#include "e2e/program_run.h"
+#include "e2e/sample_distribution.h"
+#include "platform/sim/machine_settings.h"
+#include "support/temp_machine.h"
+
+namespace trevosa::test {
+namespace {
+
+const char* const kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orbit Notes";
+
+struct Scenario {
+  const char* name;
+  bool old_layout;
+  String desktop;            // the user's desktop folder on this layout
+  String install_dir;        // where the application lands, with trailing backslash
+  std::vector<String> user_files;  // canaries planted before the install
+  String install_script;
+};
+
+// Welcome, licence, directory, shortcuts, summary, install, Finished. The shortcut list has
+// three rows per record (Start menu, desktop, Quick Launch): Orbit Notes X,X,X; Read Me -,X,-;
+// Shared Notes X,-,-.
+const Scenario kScenarios[] = {
+    {"proposed_directory", false, "C:\\Documents and Settings\\User\\Desktop\\",
+     "C:\\Program Files\\Orbit Labs\\Orbit Notes\\",
+     {"C:\\Program Files\\Orbit Labs\\notes-backup.txt", "C:\\Program Files\\user.txt",
+      "C:\\WINDOWS\\user.ini", "C:\\Documents and Settings\\User\\Desktop\\My Notes.txt",
+      "C:\\WINDOWS\\Application Data\\Microsoft\\Internet Explorer\\Quick Launch\\Browser.lnk"},
+     "click Next1\n"
+     "click Accept\n"
+     "click Next1\n"
+     "toggle ListView1 5\n"
+     "toggle ListView1 6\n"
+     "check CheckBox1\n"
+     "check CheckBox2\n"
+     "click Next1\n"
+     "click Next1\n"
+     "click Finished1\n"},
+    {"folder_of_the_user_old_layout", true, "C:\\WINDOWS\\Desktop\\", "C:\\Tools\\Orbit\\",
+     {"C:\\Tools\\Orbit\\my own notes.txt", "C:\\Tools\\keep.txt", "C:\\Program Files\\user.txt",
+      "C:\\WINDOWS\\user.ini", "C:\\WINDOWS\\Desktop\\My Notes.txt"},
+     "click Next1\n"
+     "click Accept\n"
+     "text Main_Dir C:\\Tools\\Orbit\n"
+     "click Next1\n"
+     "answer yes\n"
+     "toggle ListView1 1\n"
+     "check CheckBox2\n"
+     "click Next1\n"
+     "click Next1\n"
+     "click reboot\n"
+     "click Finished1\n"},
+};
+
+class InstallAndRemove : public ::testing::TestWithParam<Scenario> {
+ protected:
+  InstallAndRemove() : machine_(sim::MachineLayout{"C:\\WINDOWS", !GetParam().old_layout}) {
+    // A fixed clock makes the work directory's name, and so the whole dump, the same every run.
+    machine_.machine().settings().Set("Clock", "Now", "2026-12-15 09:05:07");
+    canaries_.Plant(machine_.files(), GetParam().user_files);
+    PlaceDistribution(machine_.machine(), kSampleSourceDir);
+    PlaceSegments(machine_.machine(), kSampleSourceDir, 2048);
+  }
+
+  MachineSnapshot Snapshot() { return MachineSnapshot::Take(machine_.machine().dir()); }
+
+  TempMachine machine_;
+  Canaries canaries_;
+};
+
+// What a removal leaves of an install on purpose, each with its reason.
+const char* const kLeftOnPurpose[][2] = {
+    {"events", "the event log is the record of what happened, not part of the machine"},
+    {"+ key [HKEY_LOCAL_MACHINE\\Software\\Orbit Labs]",
+     "the log names the keys of the configured entries (Target\\Section); their parent, created on the way, "
+     "is not the application's alone"},
+    {"+ key [HKEY_CURRENT_USER\\Software\\Orbit Labs]", "as above, below HKEY_CURRENT_USER"},
+};
+
+std::vector<String> Unexpected(const MachineSnapshot& before, const MachineSnapshot& after) {
+  std::vector<String> left;
+  for (const String& d : Differences(before, after)) {
+    bool on_purpose = false;
+    for (const auto& [entry, reason] : kLeftOnPurpose)
+      if (d == entry || d.substr(2) == entry) on_purpose = true;
+    if (!on_purpose) left.push_back(d);
+  }
+  return left;
+}
+
+TEST_P(InstallAndRemove, InstallsAsGoldenAndRemovesWhatItMade) {
+  const Scenario& s = GetParam();
+  const MachineSnapshot before = Snapshot();
+
+  const ProgramRun install = RunSetup(machine_.machine(), kSampleSourceDir, s.install_script);
+  ASSERT_EQ(install.exit_code, 0) << install.stop_message;
+  ExpectMatchesGolden(Snapshot().Text(), "e2e/" + String(s.name) + ".installed");
+  EXPECT_TRUE(canaries_.Damaged(machine_.files()).empty());
+
+  // Windows starts the registered command from a directory of its own.
+  RegistryStore& reg = machine_.services().registry;
+  const auto command = reg.QueryValue(RegRoot::LocalMachine, kUninstallKey, "UninstallString");
+  ASSERT_TRUE(command.has_value());
+  const CommandLine line = SplitCommandLine(command->data);
+  EXPECT_EQ(line.program, s.install_dir + "setup.exe");
+  EXPECT_EQ(line.args, (std::vector<String>{"Orbit", "Notes"}));
+  const ProgramRun removal = RunSetup(machine_.machine(), "C:\\WINDOWS", "click Remove\nanswer all\n", line.args);
+  ASSERT_EQ(removal.exit_code, 0) << removal.stop_message;
+
+  EXPECT_EQ(Unexpected(before, Snapshot()), std::vector<String>{});
+  EXPECT_EQ(canaries_.Damaged(machine_.files()), std::vector<String>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, InstallAndRemove, ::testing::ValuesIn(kScenarios),
+                         [](const auto& info) { return String(info.param.name); });
+
+}  // namespace
+}  // namespace trevosa::test

@@ -1,0 +1,49 @@
+#include "e2e/program_run.h"
+
+#include <sstream>
+
+#include "app/headless_front_end.h"
+#include "app/setup_program.h"
+
+namespace trevosa::test {
+
+ProgramRun RunSetup(sim::SimMachine& machine, const String& cwd, const String& script,
+                    const std::vector<String>& args) {
+  ProgramRun run;
+  if (!machine.services().files.SetCurrentDirectory(cwd)) {
+    run.exit_code = 2;
+    run.stop_message = "no directory " + cwd;
+    return run;
+  }
+  std::ostringstream out;
+  {
+    app::HeadlessFrontEnd front(machine.dialogs(), script, out, {});
+    try {
+      run.exit_code = app::RunSetupProgram(machine.services(), front, args);
+    } catch (const app::ScriptStop& stop) {
+      run.exit_code = stop.exit_code;
+      run.stop_message = stop.message;
+    }
+  }
+  run.output = out.str();
+  if (run.exit_code == 0) machine.RunPendingAfterExit();
+  return run;
+}
+
+CommandLine SplitCommandLine(const String& command) {
+  CommandLine line;
+  size_t pos = 0;
+  if (!command.empty() && command[0] == '"') {
+    const size_t close = command.find('"', 1);
+    line.program = command.substr(1, close == String::npos ? String::npos : close - 1);
+    pos = close == String::npos ? command.size() : close + 1;
+  } else {
+    pos = command.find(' ');
+    line.program = command.substr(0, pos);
+  }
+  std::istringstream rest(pos < command.size() ? command.substr(pos) : String());
+  for (String word; rest >> word;) line.args.push_back(word);
+  return line;
+}
+
+}  // namespace trevosa::test

@@ -1,0 +1,30 @@
+// One run of the setup program on a simulated machine, as `setup --machine DIR --cwd CWD
+// --script FILE ARG...` runs it, in this process: program start, the window, its runs, the
+// clean-up, and what the program left to run after it ended (the self-delete batch).
+#pragma once
+
+#include <vector>
+
+#include "base/text.h"
+#include "platform/sim/sim_machine.h"
+
+namespace trevosa::test {
+
+struct ProgramRun {
+  int exit_code = 0;   // 0 the program ended, 1 it waits with the script used up, 2 a script error
+  String output;       // dump lines of the script
+  String stop_message;  // what it waits for (1), or the script line it could not do (2)
+};
+
+ProgramRun RunSetup(sim::SimMachine& machine, const String& cwd, const String& script,
+                    const std::vector<String>& args = {});
+
+// The command line the system starts for an UninstallString: the program path (quoted or up to
+// the first blank) and the arguments after it, split at blanks.
+struct CommandLine {
+  String program;
+  std::vector<String> args;
+};
+CommandLine SplitCommandLine(const String& command);
+
+}  // namespace trevosa::test

@@ -1,0 +1,63 @@
+#include "e2e/sample_distribution.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "author/archive_writer.h"
+#include "author/segment_writer.h"
+
+#include "support/temp_machine.h"
+
+namespace trevosa::test {
+
+namespace fs = std::filesystem;
+
+fs::path SampleDistributionDir() { return SourcePath("samples/distribution"); }
+
+void PlaceDistribution(sim::SimMachine& machine, const String& source_dir) {
+  const fs::path to = machine.HostPath(source_dir);
+  fs::create_directories(to);
+  for (const char* name : {"install.cfg", "finstall.cfg"})
+    fs::copy_file(SampleDistributionDir() / name, to / name, fs::copy_options::overwrite_existing);
+  std::ofstream(to / "setup.exe", std::ios::binary) << kSetupExeBytes;
+}
+
+int PlaceSegments(sim::SimMachine& machine, const String& source_dir, size_t seg_size) {
+  const fs::path root = SampleDistributionDir() / "payload";
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    if (entry.is_regular_file()) files.push_back(entry.path().lexically_relative(root));
+  std::sort(files.begin(), files.end());
+
+  author::ArchiveWriter data(MethodIdOf(coLZH));
+  std::vector<String> names;
+  for (const fs::path& relative : files) {
+    String name;
+    for (const auto& part : relative) name += (name.empty() ? "" : "\\") + part.string();
+    std::ifstream in(root / relative, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    data.AddFile({name}, bytes.str(), coLZH);
+    names.push_back(name);
+  }
+  author::SegmentArchive archive;
+  archive.template_text = "c:\\*.*";
+  archive.data = data.Bytes();
+  archive.record_length = author::ListRecordLengthFor(names);
+  author::ArchiveWriter list(MethodIdOf(coNone));
+  list.AddFile({"disk.lst"}, author::BuildListFile(names, archive.record_length), coNone);
+  archive.list_archive = list.Bytes();
+
+  const auto segments = author::CutBySegmentSize(author::BuildLogicalStream({archive}), seg_size);
+  author::WriteSegmentFiles(machine.services().files, ExcludeTrailingBackslash(source_dir), "disk", segments);
+  return static_cast<int>(segments.size());
+}
+
+void PlacePayload(sim::SimMachine& machine, const String& work_dir) {
+  const fs::path to = machine.HostPath(work_dir);
+  fs::create_directories(to);
+  fs::copy(SampleDistributionDir() / "payload", to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+}  // namespace trevosa::test

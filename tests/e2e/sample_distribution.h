@@ -1,0 +1,33 @@
+// The sample distribution of samples/distribution: install.cfg and finstall.cfg as they lie
+// beside setup.exe, and payload/, the files as they lie in WorkDir once the segment set has
+// been expanded.
+#pragma once
+
+#include <filesystem>
+
+#include "base/text.h"
+#include "platform/sim/sim_machine.h"
+
+namespace trevosa::test {
+
+std::filesystem::path SampleDistributionDir();
+
+// Where the tests put the distribution on a simulated machine: the folder setup.exe runs from.
+inline constexpr const char* kSampleSourceDir = "C:\\Downloads\\Orbit Setup\\";
+// The bytes the tests use for setup.exe: the program itself is not part of a simulated machine.
+inline constexpr const char* kSetupExeBytes = "MZ stand-in for setup.exe\r\n";
+
+// Writes setup.exe, install.cfg and finstall.cfg into source_dir on the machine (a Windows
+// path with trailing backslash), creating it.
+void PlaceDistribution(sim::SimMachine& machine, const String& source_dir);
+
+// Packs the payload into a segment set of segments of at most seg_size bytes (LZH coded, one
+// archive under the template c:\*.*) and writes it as disk.001, disk.002, ... into source_dir.
+// Gives the number of segments.
+int PlaceSegments(sim::SimMachine& machine, const String& source_dir, size_t seg_size);
+
+// Copies the payload tree into work_dir on the machine (a Windows path with trailing
+// backslash), as the bootstrap expander leaves it.
+void PlacePayload(sim::SimMachine& machine, const String& work_dir);
+
+}  // namespace trevosa::test

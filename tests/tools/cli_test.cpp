@@ -1,0 +1,61 @@
+// The command line of the trevosa tool: help, usage errors and their exit codes.
+#include <gtest/gtest.h>
+
+#include "support/temp_machine.h"
+#include "support/tool_run.h"
+
+namespace trevosa::test {
+namespace {
+
+class CliTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    auto tool = TrevosaTool();
+    if (!tool) GTEST_SKIP() << "needs the native trevosa tool";
+    tool_ = *tool;
+  }
+  ToolRun Trevosa(const std::string& args) { return RunTrevosa(tool_, args, dir_.path()); }
+
+  TempDir dir_;
+  std::filesystem::path tool_;
+};
+
+struct CommandCase {
+  const char* name;
+  const char* usage;     // the line the command's help and usage errors show
+  const char* bad_args;  // a usage error of that command
+};
+
+const CommandCase kCommands[] = {
+    {"list", "trevosa list ARCHIVE [--json]", "list a b"},
+    {"expand", "trevosa expand ARCHIVE DIR [--key K] [--select NAME]...", "expand a b --key 12z"},
+    {"pack", "trevosa pack SETDIR INPUT[=TEMPLATE]...", "pack set dir --method zip"},
+    {"unpack", "trevosa unpack SETDIR DIR [--base disk] [--key K]", "unpack set"},
+    {"screen", "trevosa screen INSTALL_CFG OUT_BMP [--size WxH]", "screen a.cfg b.bmp --size 0x10"},
+    {"machine", "trevosa machine init DIR [--old-layout]", "machine init"},
+};
+
+TEST_F(CliTest, EveryCommandHasHelpAndRefusesBadArgumentsWithTwo) {
+  for (const auto& c : kCommands) {
+    SCOPED_TRACE(c.name);
+    ToolRun help = Trevosa(std::string(c.name) + " --help");
+    EXPECT_EQ(help.exit_code, 0) << help.err;
+    EXPECT_NE(help.out.find(c.usage), std::string::npos) << help.out;
+    ToolRun bad = Trevosa(c.bad_args);
+    EXPECT_EQ(bad.exit_code, 2) << bad.out;
+    EXPECT_NE(bad.err.find(c.usage), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.err.find("\n  trevosa "), bad.err.rfind("\n  trevosa ")) << "only the command's own usage";
+  }
+}
+
+TEST_F(CliTest, NoCommandOrAnUnknownOneListsEveryCommand) {
+  for (const char* args : {"", "frobnicate x"}) {
+    ToolRun r = Trevosa(args);
+    EXPECT_EQ(r.exit_code, 2);
+    for (const auto& c : kCommands) EXPECT_NE(r.err.find(c.usage), std::string::npos) << c.name;
+  }
+  EXPECT_EQ(Trevosa("--help").exit_code, 0);
+}
+
+}  // namespace
+}  // namespace trevosa::test
