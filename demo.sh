@@ -5,7 +5,8 @@
 # on the machine, then uninstalls it through the command it registered and shows what is left.
 #
 #   ./demo.sh         the headless run, on Linux
-#   ./demo.sh --gui   the same distribution installed by setup.exe under Wine, with screenshots
+#   ./demo.sh --gui   setup.exe under Wine, walked through an install and a removal by the GUI
+#                     driver (scripts/gui-e2e.sh), with a screenshot of every page
 #
 # Needs a Debian-like system; scripts/install-deps.sh installs what is missing with apt-get.
 set -eu
