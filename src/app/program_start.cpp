@@ -1,6 +1,5 @@
 #include "app/program_start.h"
 
-#include "setup/registry.h"
 #include "setup/run_state.h"
 #include "uninstall/uninstall_run.h"
 
@@ -8,17 +7,7 @@ namespace trevosa::app {
 
 void ResolveUninstallTitle(Services& services, const std::vector<String>& args) {
   if (args.empty()) return;
-  const String title = JoinArguments(args);
-  TRegistry registry(services.registry);
-  registry.SetRootKey(RegRoot::LocalMachine);
-  String command;
-  if (registry.OpenKey(uninstall::kUninstallKey + title, false)) {
-    try {
-      command = registry.ReadString("UninstallString");
-    } catch (const Exception&) {
-      // A value of another type names no command.
-    }
-  }
+  const String command = uninstall::RegisteredUninstallString(services, JoinArguments(args));
   const String dir = uninstall::UninstallStringDirectory(command);
   if (!dir.empty()) services.files.SetCurrentDirectory(dir);
 }
