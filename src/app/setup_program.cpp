@@ -4,6 +4,7 @@
 #include "app/unzip_form.h"
 #include "install/installer.h"
 #include "ui/display_screen.h"
+#include "uninstall/mp_del_tree.h"
 #include "uninstall/screen_cleanup.h"
 #include "uninstall/uninstall_run.h"
 
@@ -16,6 +17,7 @@ int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<Strin
   ui::TDisplayScreen screen(services, start.start);
   UnzipExpander expander(front);
   install::TInstaller installer(services);
+  installer.RemoveTree = uninstall::RemoveTree;
   uninstall::UninstallRun uninstaller(args);
   uninstall::ScreenCleanup cleanup(&uninstaller);
   screen.SetExpanderRunner(&expander);
