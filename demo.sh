@@ -10,6 +10,13 @@ work="$build/demo"
 
 say() { printf '\n== %s\n' "$*"; }
 
+# --gui: setup.exe under Wine on a virtual display, installed and removed by the GUI driver;
+# the screenshots of every page land in build-demo/gui-shots.
+if [ "${1:-}" = "--gui" ]; then
+  "$here/scripts/install-deps.sh"
+  exec "$here/scripts/gui-e2e.sh" "$build/gui-shots"
+fi
+
 # --- tools -------------------------------------------------------------------------------
 missing=""
 command -v cmake >/dev/null 2>&1 || missing="$missing cmake"
