@@ -33,7 +33,9 @@ BOOL CALLBACK DisableWindow(HWND window, LPARAM list) {
 
 void Win32FrontEnd::Run(ui::TForm& main_form) {
   ui::win32::Win32View view(main_form, &services_);
+  view.SetTaskBarText(title_);
   view.Show();
+  if (main_form.OnShow) main_form.OnShow();
   LoopUntilClosed(main_form);
 }
 
@@ -44,6 +46,7 @@ void Win32FrontEnd::ShowModal(ui::TForm& form) {
   {
     ui::win32::Win32View view(form, &services_, owner);
     view.Show();
+    if (form.OnShow) form.OnShow();
     LoopUntilClosed(form);
     // The owner takes the activation back before the modal window goes away.
     for (HWND w : disabled) ::EnableWindow(w, TRUE);

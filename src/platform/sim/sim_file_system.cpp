@@ -82,6 +82,12 @@ uint32_t SimFileSystem::StoredAttributes(const String& key) const {
 }
 
 void SimFileSystem::StoreAttributes(const String& key, uint32_t attributes) {
+  // Archive alone is what a file without an entry has: keeping no entry for it keeps the state
+  // file small, so that writing thousands of files does not rewrite it thousands of times.
+  if (attributes == faArchive) {
+    if (attributes_.erase(key)) SaveState();
+    return;
+  }
   attributes_[key] = attributes;
   SaveState();
 }

@@ -325,8 +325,9 @@ void Win32View::Apply(Realised& node) {
   const TRect bounds = BoundsOf(c);
   const bool visible = c.Visible();
   if (node.kind == Kind::Form) {
-    if (node.caption != c.Caption()) ::SetWindowTextA(node.hwnd, c.Caption().c_str());
-    node.caption = c.Caption();
+    const String& text = task_bar_text_.empty() ? c.Caption() : task_bar_text_;
+    if (node.caption != text) ::SetWindowTextA(node.hwnd, text.c_str());
+    node.caption = text;
     if (form_.Closed()) ::PostMessageA(node.hwnd, WM_NULL, 0, 0);  // wakes the loop that waits for it
     if (::IsWindowVisible(node.hwnd) && form_.WindowState() != shown_state_) ApplyWindowState();
     ::InvalidateRect(node.hwnd, nullptr, FALSE);
@@ -709,6 +710,12 @@ void Win32View::ProcessMessages() { PumpPendingMessages(); }
 
 void Win32View::Repaint(TForm&) {
   if (HWND w = Window()) ::RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+void Win32View::SetTaskBarText(const String& text) {
+  task_bar_text_ = text;
+  auto found = nodes_.find(&form_);
+  if (found != nodes_.end()) Apply(*found->second);
 }
 
 void Win32View::ApplyWindowState() {

@@ -30,6 +30,9 @@ class Win32View : public ControlView {
 
   TForm& Form() const { return form_; }
   HWND Window() const;
+  // A window text for the task bar instead of the form's caption (for a window without a
+  // frame, whose caption shows nowhere else); empty restores the caption.
+  void SetTaskBarText(const String& text);
   // Shows the window as the form's state says: maximised, minimised, or normal and centred
   // on the screen; the first control that takes Tab gets the focus.
   void Show();
@@ -74,6 +77,7 @@ class Win32View : public ControlView {
   std::map<TColor, HBRUSH> brushes_;
   // When each enabled timer was last started or fired, in GetTickCount milliseconds.
   std::map<const TTimer*, DWORD> timer_starts_;
+  String task_bar_text_;
   HWND tooltip_ = nullptr;
   HWND last_focus_ = nullptr;
   TWindowState shown_state_ = TWindowState::wsNormal;
