@@ -133,8 +133,14 @@ std::vector<String> CheckInstallRecord(sim::SimMachine& m, bool stopped) {
   };
   for (const auto& [target, bytes] : SampleInstalledFiles(kInstallDir, "C:\\WINDOWS")) {
     const bool good = s.files.FileExists(target) && s.files.ReadWholeFile(target) == bytes;
-    if (named(installed, target) && !good) problems.push_back("named as installed but wrong: " + target);
-    if (!good && !stopped && !named(failed, target)) problems.push_back("not installed and not named as failed: " + target);
+    // A file the install began to write is named as installed (so that its removal takes it
+    // away); when the write did not succeed it is named as failed too.
+    if (!good && named(installed, target) && !named(failed, target))
+      problems.push_back("named as installed but wrong, and not named as failed: " + target);
+    // The pictures are copied for the uninstaller's screen only; a failed copy goes unreported.
+    const bool picture = EndsWith(target, "\\logo.gif") || EndsWith(target, "\\backdrop.bmp");
+    if (!good && !stopped && !picture && !named(failed, target))
+      problems.push_back("not installed and not named as failed: " + target);
   }
   const bool incomplete = s.profiles.GetString(log, "Name", "Incomplete", "") == "1";
   if ((stopped || !failed.empty()) && !incomplete) problems.push_back("the log does not say the run is incomplete");

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
+#include <iomanip>
 #include <fstream>
 #include <sstream>
 
@@ -56,10 +56,9 @@ std::string IndentText(const std::string& bytes) {
 }
 
 std::string SizeAndHash(const std::string& bytes) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%zu bytes, fnv64 %016llx", bytes.size(),
-                static_cast<unsigned long long>(Fnv1a64(bytes)));
-  return buf;
+  std::ostringstream text;
+  text << bytes.size() << " bytes, fnv64 " << std::hex << std::setw(16) << std::setfill('0') << Fnv1a64(bytes);
+  return text.str();
 }
 
 // "[PATH]" sections of a REGEDIT4 file, each with the lines that follow it.
