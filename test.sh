@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test:
 #   1. native build with AddressSanitizer and UndefinedBehaviorSanitizer, all tests (ctest);
-#   2. x86_64 Windows build, the same tests under Wine (on a virtual display) against both back ends;
+#   2. x86_64 Windows build, the same tests under Wine (on a virtual display) against both back ends,
+#      then setup.exe itself driven through install and removal (scripts/gui-e2e.sh);
 #   3. fuzz targets replay their corpus and fuzz briefly (clang, libFuzzer);
 #   4. i686 Windows release build (linked, not run: this kernel runs no 32-bit code).
 # Ends with one line "N passed, N failed" over all runs.
@@ -55,6 +56,18 @@ else
   step_failed "windows x86_64 build"
 fi
 took "windows x86_64 build and Wine tests"
+
+# 2b. The real setup.exe under Wine, clicked through by a driver like a user; the screenshots
+# of the last run stay in build/win64/gui-shots.
+if [ -x scripts/gui-e2e.sh ]; then
+  mkdir -p build
+  scripts/gui-e2e.sh 2>&1 | tee build/gui-e2e.log
+  read -r p f < <(sed -n 's/^gui-e2e: \([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p' build/gui-e2e.log | tail -n 1)
+  if [ -z "${p:-}" ]; then p=0; f=1; fi
+  total_passed=$((total_passed + p))
+  total_failed=$((total_failed + f))
+fi
+took "GUI end to end under Wine"
 
 # 3. Fuzz targets: corpus replay and a short run each.
 # Each target counts once: its corpus replayed and fuzzed without a failure.

@@ -14,6 +14,9 @@ class TButton : public TControl {
     default_ = v;
     Changed();
   }
+  // The cancel button is pressed by Esc anywhere in its form.
+  bool Cancel() const { return cancel_; }
+  void SetCancel(bool v) { cancel_ = v; }
   TNotifyEvent OnClick;
   // Runs OnClick, as a mouse click or Enter would; a view or driver only clicks a showing,
   // enabled button.
@@ -26,6 +29,7 @@ class TButton : public TControl {
 
  private:
   bool default_ = false;
+  bool cancel_ = false;
 };
 
 class TCheckBox : public TControl {

@@ -115,6 +115,7 @@ void TDisplayScreen::BuildDesign() {
   Back1 = &Placed<TButton>(*Panel1, "Back1", 272, 8, 75, 25, "<< &Back");
   Next1 = &Placed<TButton>(*Panel1, "Next1", 356, 8, 75, 25, "&Next >>");
   Next1->SetDefault(true);
+  Cancel1->SetCancel(true);
   decline->SetVisible(false);
   Accept->SetVisible(false);
 
@@ -208,6 +209,7 @@ void TDisplayScreen::BuildPages() {
   ProgressBar2 = &Placed<TProgressBar>(uninstaller, "ProgressBar2", 56, 84, 265, 16);
   Remove = &Placed<TButton>(uninstaller, "Remove", 160, 100, 75, 20, "&Start");
   BitBtn1 = &Placed<TButton>(uninstaller, "BitBtn1", 246, 100, 75, 20, "&Cancel");
+  BitBtn1->SetCancel(true);
 }
 
 }  // namespace trevosa::ui

@@ -250,7 +250,8 @@ bool SimFileSystem::RemoveDirectory(const String& path) {
   String current = UpperCaseAZ(current_dir_);
   if (current == at->key || StartsWith(current, at->key + "\\")) return Fail(OsError::InUse);
   std::error_code ec;
-  if (!fs::is_empty(at->host, ec)) return Fail(OsError::Other);
+  // A junction goes as a link, whatever its target holds.
+  if (!fs::is_symlink(at->host, ec) && !fs::is_empty(at->host, ec)) return Fail(OsError::Other);
   if (!fs::remove(at->host, ec)) return Fail(OsError::AccessDenied);
   ForgetAttributes(at->key);
   return true;
@@ -328,6 +329,8 @@ std::vector<FindData> SimFileSystem::FindFiles(const String& pattern) {
     if (entry.is_directory(ec)) {
       auto it = attributes_.find(full);
       data.attributes = faDirectory | (it == attributes_.end() ? 0u : it->second);
+      // A host symbolic link plays a junction.
+      if (entry.is_symlink(ec)) data.attributes |= faReparsePoint;
     } else {
       uint32_t attrs = StoredAttributes(full);
       data.attributes = attrs == 0 ? uint32_t{faNormal} : attrs;
