@@ -201,7 +201,7 @@ TEST_F(FaultWalk, EveryFaultOfTheRemovalLeavesTheUserAlone) {
     ASSERT_TRUE(RunSetupWith(*m, front, kSampleSourceDir).ended_by_itself);
   }
   const auto start = std::chrono::steady_clock::now();
-  int points = 0;
+  int points = 0, retried = 0, stranded = 0;
   for (const auto& [kind, kind_name] : kKinds) {
     for (int n = 1;; ++n) {
       const OsError error = kErrors[(n - 1) % 3];
@@ -227,10 +227,21 @@ TEST_F(FaultWalk, EveryFaultOfTheRemovalLeavesTheUserAlone) {
       for (const String& d : Differences(before_, MachineSnapshot::Take(m->dir())))
         EXPECT_TRUE(d[0] == '+' || d == "~ events") << what << ": " << d;
       EXPECT_EQ(canaries_.Damaged(m->services().files), std::vector<String>{}) << what;
+      // When the machine still offers the removal, a second one without faults finishes it.
+      EndedRun again;
+      if (Remove(*m, again)) {
+        ++retried;
+        EXPECT_EQ(UnexplainedDifferences(before_, MachineSnapshot::Take(m->dir()), SampleLeftOvers()),
+                  std::vector<String>{})
+            << what << ": the second removal";
+      } else if (!UnexplainedDifferences(before_, MachineSnapshot::Take(m->dir()), SampleLeftOvers()).empty()) {
+        ++stranded;
+      }
     }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("removal walk: %d fault points, %.1f s\n", points, seconds);
+  std::printf("removal walk: %d fault points (%d removed again, %d left parts with no removal to start), %.1f s\n",
+              points, retried, stranded, seconds);
   EXPECT_GT(points, 0);
 }
 
