@@ -3,23 +3,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <iomanip>
-#include <fstream>
 #include <sstream>
 
 #include "platform/shell_link_format.h"
+#include "support/tool_run.h"
 
 namespace trevosa::test {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadHostFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 uint64_t Fnv1a64(const std::string& bytes) {
   uint64_t hash = 0xcbf29ce484222325ull;
@@ -126,7 +119,7 @@ MachineSnapshot MachineSnapshot::Take(const fs::path& machine_dir) {
       s.entries_["dir " + relative + "/"] = "";
       continue;
     }
-    const std::string bytes = ReadHostFile(path);
+    const std::string bytes = ReadHostBytes(path);
     if (relative == "registry.reg") {
       AddRegistryKeys(bytes, s.entries_);
     } else if (relative == "attributes.txt") {
