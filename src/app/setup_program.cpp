@@ -4,6 +4,9 @@
 #include "app/program_start.h"
 #include "app/unzip_form.h"
 #include "ui/display_screen.h"
+#include "install/installer.h"
+#include "uninstall/uninstall_run.h"
+#include "uninstall/screen_cleanup.h"
 
 namespace trevosa::app {
 
@@ -13,7 +16,11 @@ int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<Strin
 
   ui::TDisplayScreen screen(services, start.start);
   UnzipExpander expander(front);
-  ProgramCleanup cleanup;
+  install::TInstaller installer(services);
+  uninstall::UninstallRun uninstall_run(args);
+  uninstall::ScreenCleanup cleanup(&uninstall_run);
+  screen.SetInstallRunner(&installer);
+  screen.SetUninstallPreparer(&uninstall_run);
   screen.SetExpanderRunner(&expander);
   screen.SetWindowCleanup(&cleanup);
 
