@@ -221,7 +221,10 @@ int Install(const string& setup_dir, const string& install_dir) {
   Check(Start(p, "\"" + setup_dir + "\\setup.exe\"", setup_dir), "setup.exe starts");
   HWND next = WaitButton(p, "&Next >>", 60);
   Check(next != nullptr, "welcome page shows", "no Next button within 60 s");
-  if (!next) return 1;
+  if (!next) {
+    Shot("00-no-wizard");
+    return 1;
+  }
   Shot("01-welcome");
   Check(!Control(SetupScreen(p), "Button", "<< &Back"), "welcome page has no Back button");
   Click(next);

@@ -259,3 +259,26 @@ TEST(Win32View, LaterSiblingsLieAboveAFillingPanel) {
 
 }  // namespace
 }  // namespace trevosa::ui::win32
+
+namespace trevosa::ui::win32 {
+namespace {
+
+TEST(Win32View, DialogFormHasCaptionAndCentredClientArea) {
+  TForm form("Dialog1");
+  form.SetBorderStyle(TBorderStyle::bsDialog);
+  form.SetCaption("Trevosa - Setup");
+  form.SetClientSize(339, 71);
+  Win32View view(form, nullptr);
+  view.Show();
+  const LONG style = ::GetWindowLongA(view.Window(), GWL_STYLE);
+  EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
+  EXPECT_FALSE(style & WS_SYSMENU);  // no border icons
+  RECT client;
+  ::GetClientRect(view.Window(), &client);
+  EXPECT_EQ(client.right, 339);
+  EXPECT_EQ(client.bottom, 71);
+  EXPECT_EQ(form.Width(), 339);
+}
+
+}  // namespace
+}  // namespace trevosa::ui::win32
