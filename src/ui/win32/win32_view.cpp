@@ -374,7 +374,7 @@ void Win32View::Apply(Realised& node) {
     const bool had_focus = !visible && focus && (focus == node.hwnd || ::IsChild(node.hwnd, focus));
     ::ShowWindow(node.hwnd, visible ? SW_SHOWNA : SW_HIDE);
     node.visible = visible;
-    if (had_focus) FocusNext(true);
+    if (had_focus) FocusFirst();
   }
   if (node.kind == Kind::Container) ::InvalidateRect(node.hwnd, nullptr, FALSE);
   syncing_ = false;
@@ -653,8 +653,7 @@ bool Win32View::PressDefault(bool cancel) {
   return false;
 }
 
-void Win32View::FocusNext(bool forward) {
-  // The windows that take Tab, in the model's order.
+std::vector<HWND> Win32View::TabStops() {
   std::vector<HWND> stops;
   std::vector<TControl*> stack{&form_};
   while (!stack.empty()) {
@@ -670,18 +669,36 @@ void Win32View::FocusNext(bool forward) {
     }
     for (auto it = c->Children().rbegin(); it != c->Children().rend(); ++it) stack.push_back(it->get());
   }
+  return stops;
+}
+
+void Win32View::Focus(HWND w) {
+  ::SetFocus(w);
+  if (::SendMessageA(w, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) ::SendMessageA(w, EM_SETSEL, 0, -1);
+}
+
+void Win32View::FocusNext(bool forward) {
+  const std::vector<HWND> stops = TabStops();
   if (stops.empty()) return;
-  HWND focus = ::GetFocus();
-  auto at = std::find(stops.begin(), stops.end(), focus);
-  size_t next;
-  if (at == stops.end())
-    next = forward ? 0 : stops.size() - 1;
-  else if (forward)
-    next = (static_cast<size_t>(at - stops.begin()) + 1) % stops.size();
-  else
-    next = (static_cast<size_t>(at - stops.begin()) + stops.size() - 1) % stops.size();
-  ::SetFocus(stops[next]);
-  if (::SendMessageA(stops[next], WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) ::SendMessageA(stops[next], EM_SETSEL, 0, -1);
+  auto at = std::find(stops.begin(), stops.end(), ::GetFocus());
+  if (at == stops.end()) {
+    FocusFirst();
+    return;
+  }
+  const size_t i = static_cast<size_t>(at - stops.begin()), n = stops.size();
+  Focus(stops[forward ? (i + 1) % n : (i + n - 1) % n]);
+}
+
+// The default button when one shows (Enter then goes on); otherwise the first control that
+// is not a push button, so that a key pressed without looking never cancels by accident.
+void Win32View::FocusFirst() {
+  const std::vector<HWND> stops = TabStops();
+  if (stops.empty()) return;
+  for (HWND w : stops)
+    if (::SendMessageA(w, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) return Focus(w);
+  for (HWND w : stops)
+    if (!(::SendMessageA(w, WM_GETDLGCODE, 0, 0) & (DLGC_UNDEFPUSHBUTTON | DLGC_DEFPUSHBUTTON))) return Focus(w);
+  Focus(stops.front());
 }
 
 void Win32View::FireDueTimers() {
@@ -753,7 +770,7 @@ void Win32View::Show() {
   }
   ApplyWindowState();
   ::UpdateWindow(w);
-  FocusNext(true);
+  FocusFirst();
 }
 
 // ---- the window procedure -------------------------------------------------------------------

@@ -198,16 +198,26 @@ TEST(Win32View, KeyboardWorksAsInDialogs) {
   Fixture f;
   Win32View view(f.form, nullptr);
   view.Show();
-  // Tab goes through the controls in the model's order; the first is focused on show.
+  // The default button has the focus on show; Tab goes on in the model's order, round to the
+  // first control.
+  EXPECT_EQ(::GetFocus(), view.WindowOf(*f.ok));
+  PressKey(::GetFocus(), VK_TAB);
   EXPECT_EQ(::GetFocus(), view.WindowOf(*f.memo));
   PressKey(::GetFocus(), VK_TAB);
   EXPECT_EQ(::GetFocus(), view.WindowOf(*f.check));
+  PressKey(::GetFocus(), VK_TAB);  // the checked radio button is its group's one stop
+  EXPECT_EQ(::GetFocus(), view.WindowOf(*f.radio1));
+  PressKey(::GetFocus(), VK_TAB);
+  EXPECT_EQ(::GetFocus(), view.WindowOf(*f.list));
   PressKey(::GetFocus(), VK_RETURN);  // Enter presses the showing default button
   EXPECT_EQ(f.ok_clicks, 1);
   PressKey(::GetFocus(), VK_ESCAPE);  // Esc presses the cancel button
   EXPECT_EQ(f.cancel_clicks, 1);
   EXPECT_TRUE(view.PressDefault(false));
+  // A hidden default button gives its focus to the first control that is not a push button.
+  ::SetFocus(view.WindowOf(*f.ok));
   f.ok->SetVisible(false);
+  EXPECT_EQ(::GetFocus(), view.WindowOf(*f.memo));
   f.hidden_default->SetVisible(false);
   EXPECT_FALSE(view.PressDefault(false));  // no default button is showing
 }
