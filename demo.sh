@@ -57,10 +57,8 @@ c++ -std=c++17 -O2 -o "$work/make_demo_assets" "$here/samples/make_demo_assets.c
 done)
 
 # --- pack, unpack, compare -----------------------------------------------------------------
-# The setup program's payload is LH5 coded. We have no LH5 encoder of our own: when jlha is
-# installed it codes the files, otherwise the archive uses our LZH coder.
-method=lzh
-if command -v jlha >/dev/null 2>&1; then method=lh5; fi
+# The setup program's payload is LH5 coded.
+method=lh5
 say "Packing into 1.44 MB segments (trevosa pack, method $method)"
 "$trevosa" pack "$work/set" "$work/src/demo-app" --seg-size 1440000 --method "$method"
 for f in "$work/set"/*; do printf '  %s  %s bytes\n' "$(basename "$f")" "$(wc -c <"$f" | tr -d ' ')"; done

@@ -78,8 +78,7 @@ int main(int argc, char** argv) {
 
   app::HeadlessFrontEnd front(machine->dialogs(), script, std::cout, {.dump = cl.dump});
   try {
-    const int code = app::RunSetupProgram(machine->services(), front, cl.args);
-    return code == app::kExitExpandFailed ? 3 : code;
+    return app::RunSetupProgram(machine->services(), front, cl.args);
   } catch (const app::ScriptStop& stop) {
     std::cout << std::flush;
     if (stop.exit_code == app::kExitScriptEnded)

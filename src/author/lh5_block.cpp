@@ -110,13 +110,15 @@ void BlockFrequencies::Add(SymbolSpan s) {
   }
 }
 
-BlockCodes::BlockCodes(const BlockFrequencies& f) {
+BlockCodes::BlockCodes(const BlockFrequencies& f, bool with_codes) {
   c_used = HuffmanLengths(f.c, kNC, kMaxCodeBits, c_len);
   p_used = HuffmanLengths(f.p, kNP, kMaxCodeBits, p_len);
   if (c_used == 1) c_single = SingleSymbol(f.c, kNC);
   if (p_used == 1) p_single = SingleSymbol(f.p, kNP);
-  CanonicalCodes(c_len, kNC, c_code);
-  CanonicalCodes(p_len, kNP, p_code);
+  if (with_codes) {
+    CanonicalCodes(c_len, kNC, c_code);
+    CanonicalCodes(p_len, kNP, p_code);
+  }
   uint32_t t_freq[kNT] = {};
   t_used = 0;
   std::memset(t_len, 0, sizeof t_len);
@@ -126,7 +128,7 @@ BlockCodes::BlockCodes(const BlockFrequencies& f) {
         c_len, UsedLength(c_len, kNC), [&](int t) { ++t_freq[t]; }, [](uint32_t, int) {});
     t_used = HuffmanLengths(t_freq, kNT, kMaxCodeBits, t_len);
     if (t_used == 1) t_single = SingleSymbol(t_freq, kNT);
-    CanonicalCodes(t_len, kNT, t_code);
+    if (with_codes) CanonicalCodes(t_len, kNT, t_code);
   }
 }
 
@@ -143,9 +145,7 @@ uint64_t BlockCodes::DataBits(const BlockFrequencies& f) const {
   return bits;
 }
 
-void WriteBlock(SymbolSpan s, MsbBitWriter& out) {
-  BlockFrequencies f;
-  f.Add(s);
+void WriteBlock(SymbolSpan s, const BlockFrequencies& f, MsbBitWriter& out) {
   const BlockCodes b(f);
   out.Put(s.size, 16);
   SendHeader(out, b);

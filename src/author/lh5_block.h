@@ -47,14 +47,15 @@ struct BlockCodes {
   int c_used, p_used, t_used;
   int c_single = 0, p_single = 0, t_single = 0;  // the symbol of a code with one used symbol
 
-  explicit BlockCodes(const BlockFrequencies& f);
+  // Without with_codes only the lengths are made: enough for the sizes.
+  explicit BlockCodes(const BlockFrequencies& f, bool with_codes = true);
   // Bits of the block header after the symbol count, and of the symbols themselves.
   uint64_t HeaderBits() const;
   uint64_t DataBits(const BlockFrequencies& f) const;
 };
 
-// Writes the block of the symbols, coded with codes made from their frequencies.
-void WriteBlock(SymbolSpan s, MsbBitWriter& out);
+// Writes the block of the symbols, coded with codes made from their frequencies f.
+void WriteBlock(SymbolSpan s, const BlockFrequencies& f, MsbBitWriter& out);
 // Size in bits of that block.
 uint64_t BlockBits(SymbolSpan s);
 

@@ -7,6 +7,7 @@
 #include "author/lh5_block.h"
 #include "author/lh5_match_finder.h"
 #include "author/msb_bit_writer.h"
+#include "base/exceptions.h"
 
 namespace trevosa::author {
 namespace {
@@ -20,24 +21,35 @@ constexpr uint32_t kMaxChunk = 65024;
 // multiple of 8192 so that the hash chains keep their positions modulo 8192.
 constexpr uint32_t kBufSize = 2 * kDictSize + kMaxChunk + kMaxMatch;
 constexpr uint32_t kSlack = 8;           // CommonLength reads whole 8-byte words
-constexpr uint32_t kMinSplitSymbols = 2048;
-// A three-byte match this far back costs more than three literals in the usual codes.
+constexpr uint32_t kMinSplitSymbols = 2048;  // no block is cut shorter (but the last of a chunk)
+// Matches up to this long are checked against the cost of their bytes as literals.
+constexpr uint32_t kPricedLength = 4;
+// Before there are codes to price them, a three-byte match this far back is taken to cost
+// more than three literals.
 constexpr uint32_t kFarForThree = 4096;
 
 struct LevelParams {
   uint32_t chain;  // candidates tried per position
   uint32_t nice;   // a match this long is taken without looking further
-  bool lazy;
+  uint32_t lazy;   // a match shorter than this waits a byte for a longer one (0: greedy)
+  uint32_t good;   // after a match this long, the next byte tries a quarter of the chain
   bool optimal;
 };
 
 LevelParams ParamsOf(Lh5Level level) {
   switch (level) {
-    case Lh5Level::kFast: return {8, 32, false, false};
-    case Lh5Level::kBest: return {256, 128, true, true};
+    case Lh5Level::kFast: return {8, 32, 0, 0, false};
+    case Lh5Level::kBest: return {64, 128, 0, 0, true};
     case Lh5Level::kDefault: break;
   }
-  return {64, 128, true, false};
+  return {32, 128, 32, 16, false};
+}
+
+// Whether a match one byte on is worth a literal more than the held one: it must be longer,
+// and one byte longer does not pay for a position more than two classes further back.
+bool Outweighs(const Match& next, const Match& held) {
+  if (next.length <= held.length) return false;
+  return next.length > held.length + 1 || PositionClass(next.distance - 1) <= PositionClass(held.distance - 1) + 2;
 }
 
 // Bit costs of literals, lengths and positions under the codes the frequencies give; every
@@ -68,6 +80,11 @@ struct OptimalScratch {
   std::vector<uint32_t> path;
 };
 
+struct PlannedBlock {
+  uint32_t end_leaf;
+  BlockFrequencies freq;
+};
+
 class VectorSink : public ByteSink {
  public:
   explicit VectorSink(std::vector<uint8_t>& v) : v_(v) {}
@@ -80,17 +97,29 @@ class VectorSink : public ByteSink {
 }  // namespace
 
 struct Lh5Encoder::State {
+  // The buffers are left uninitialised: every byte is written before it counts.
   State(ByteSink& sink, Lh5Level level)
-      : out(&sink), params(ParamsOf(level)), buf(kBufSize + kSlack), code(kMaxChunk), distance(kMaxChunk) {}
+      : out(&sink),
+        params(ParamsOf(level)),
+        buf(new uint8_t[kBufSize + kSlack]),
+        code(new uint16_t[kMaxChunk]),
+        distance(new uint16_t[kMaxChunk]) {
+    std::memset(buf.get(), 0, kSlack);
+  }
 
   ByteSink* out;
   LevelParams params;
-  std::vector<uint8_t> buf;
-  uint32_t fill = 0;  // bytes in buf
+  std::unique_ptr<uint8_t[]> buf;
+  uint32_t fill = 0;  // bytes in buf, followed by kSlack zero bytes
   uint32_t pos = 0;   // first byte not yet parsed
   MatchFinder finder;
-  std::vector<uint16_t> code, distance;  // symbols of the chunk
+  std::unique_ptr<uint16_t[]> code, distance;  // symbols of the chunk
   uint32_t symbols = 0;
+  // Bit costs under the codes of the chunk before, once there is one.
+  Costs estimate;
+  bool have_estimate = false;
+  std::vector<BlockFrequencies> leaves;
+  std::vector<PlannedBlock> planned;
   std::unique_ptr<OptimalScratch> optimal;
   MsbBitWriter bits;
   uint64_t bytes_out = 0;
@@ -106,13 +135,13 @@ struct Lh5Encoder::State {
   // bytes), nearest first, up to max bytes long.
   template <class OnMatch>
   void Search(uint32_t p, uint32_t max, uint32_t above, uint32_t chain, OnMatch on_match) {
-    int32_t cand = finder.Insert(buf.data(), p);
+    int32_t cand = finder.Insert(buf.get(), p);
     if (above >= max) return;
     const int32_t limit = p > kDictSize ? static_cast<int32_t>(p - kDictSize) : 0;
-    const uint8_t* cur = buf.data() + p;
+    const uint8_t* cur = buf.get() + p;
     uint32_t best = above;
     while (cand >= limit && chain-- > 0) {
-      const uint8_t* c = buf.data() + cand;
+      const uint8_t* c = buf.get() + cand;
       if (c[best] == cur[best]) {
         const uint32_t len = MatchFinder::CommonLength(c, cur, max);
         if (len > best) {
@@ -131,16 +160,26 @@ struct Lh5Encoder::State {
   Match Longest(uint32_t p, uint32_t above) {
     Match m;
     if (p + kMinMatch > fill) return m;
-    Search(p, std::min(kMaxMatch, fill - p), above, params.chain, [&](uint32_t len, uint32_t dist) {
+    const uint32_t chain = params.good && above >= params.good ? params.chain / 4 : params.chain;
+    Search(p, std::min(kMaxMatch, fill - p), above, chain, [&](uint32_t len, uint32_t dist) {
       m = {len, dist};
     });
-    if (m.length == kMinMatch && m.distance > kFarForThree) m = {};
+    if (m.length > 0 && m.length <= kPricedLength) {
+      // A short match must cost fewer bits than its bytes as literals.
+      if (have_estimate) {
+        uint32_t literals = 0;
+        for (uint32_t k = 0; k < m.length; ++k) literals += estimate.c[buf[p + k]];
+        if (estimate.c[MatchSymbol(m.length)] + estimate.Distance(m.distance) >= literals) m = {};
+      } else if (m.length == kMinMatch && m.distance > kFarForThree) {
+        m = {};
+      }
+    }
     return m;
   }
 
   void InsertRange(uint32_t from, uint32_t to) {
     to = std::min(to, fill >= kMinMatch ? fill - kMinMatch + 1 : 0);
-    for (uint32_t q = from; q < to; ++q) finder.Insert(buf.data(), q);
+    for (uint32_t q = from; q < to; ++q) finder.Insert(buf.get(), q);
   }
 
   // Greedy, or lazy: a match is held back one byte to see whether the next one is longer.
@@ -150,7 +189,7 @@ struct Lh5Encoder::State {
     while (p < end) {
       const Match m = Longest(p, held.length ? held.length : kMinMatch - 1);
       if (held.length) {
-        if (m.length > held.length) {
+        if (Outweighs(m, held)) {
           Literal(buf[p - 1]);
           held = m;
           ++p;
@@ -164,7 +203,7 @@ struct Lh5Encoder::State {
         continue;
       }
       if (m.length >= kMinMatch) {
-        if (params.lazy && m.length < params.nice) {
+        if (m.length < params.lazy) {
           held = m;
           ++p;
           continue;
@@ -260,7 +299,7 @@ struct Lh5Encoder::State {
     constexpr uint32_t kInf = std::numeric_limits<uint32_t>::max();
     std::fill(s.cost.begin(), s.cost.begin() + n + 1, kInf);
     s.cost[0] = 0;
-    const uint8_t* in = buf.data() + pos;
+    const uint8_t* in = buf.get() + pos;
     for (uint32_t i = 0; i < n; ++i) {
       const uint32_t here = s.cost[i];
       const uint32_t lit = here + costs.c[in[i]];
@@ -292,30 +331,51 @@ struct Lh5Encoder::State {
     }
   }
 
-  SymbolSpan Span(uint32_t a, uint32_t b) const { return {code.data() + a, distance.data() + a, b - a}; }
+  SymbolSpan Span(uint32_t a, uint32_t b) const { return {code.get() + a, distance.get() + a, b - a}; }
 
-  // Size of the cheapest cutting of symbols [a, b) into blocks, halving recursively; the cuts
-  // go to `cuts`.
-  uint64_t Split(uint32_t a, uint32_t b, std::vector<uint32_t>& cuts) {
-    const uint64_t whole = BlockBits(Span(a, b));
-    if (b - a < 2 * kMinSplitSymbols) return whole;
+  // Cuts the symbols of leaves [a, b) into the blocks that code them smallest, halving
+  // recursively: appends the blocks (end leaf, frequencies) to `blocks` and returns their size
+  // in bits. `sum` gets the frequencies of [a, b).
+  uint64_t Split(uint32_t a, uint32_t b, BlockFrequencies& sum, std::vector<PlannedBlock>& blocks) {
+    if (b - a == 1) {
+      sum = leaves[a];
+      const BlockCodes codes(sum, false);
+      blocks.push_back({b, sum});
+      return 16 + codes.HeaderBits() + codes.DataBits(sum);
+    }
     const uint32_t mid = a + (b - a) / 2;
-    std::vector<uint32_t> halves;
-    uint64_t parts = Split(a, mid, halves);
-    halves.push_back(mid);
-    parts += Split(mid, b, halves);
-    if (parts >= whole) return whole;
-    cuts.insert(cuts.end(), halves.begin(), halves.end());
-    return parts;
+    const size_t first = blocks.size();
+    BlockFrequencies right;
+    uint64_t parts = Split(a, mid, sum, blocks);
+    parts += Split(mid, b, right, blocks);
+    for (int i = 0; i < kNC; ++i) sum.c[i] += right.c[i];
+    for (int j = 0; j < kNP; ++j) sum.p[j] += right.p[j];
+    const BlockCodes codes(sum, false);
+    const uint64_t whole = 16 + codes.HeaderBits() + codes.DataBits(sum);
+    if (parts < whole) return parts;
+    blocks.resize(first);
+    blocks.push_back({b, sum});
+    return whole;
   }
 
+  // The chunk's symbols in leaves of kMinSplitSymbols, which the blocks are made of.
   void WriteChunk() {
-    std::vector<uint32_t> cuts;
-    Split(0, symbols, cuts);
-    cuts.push_back(symbols);
+    const uint32_t n_leaves = std::max<uint32_t>(1, symbols / kMinSplitSymbols);
+    auto leaf_start = [&](uint32_t k) { return k == n_leaves ? symbols : k * kMinSplitSymbols; };
+    leaves.resize(n_leaves);
+    for (uint32_t k = 0; k < n_leaves; ++k) {
+      leaves[k] = BlockFrequencies();
+      leaves[k].Add(Span(leaf_start(k), leaf_start(k + 1)));
+    }
+    planned.clear();
+    BlockFrequencies all;
+    Split(0, n_leaves, all, planned);
+    estimate.From(all);
+    have_estimate = true;
     uint32_t a = 0;
-    for (uint32_t b : cuts) {
-      WriteBlock(Span(a, b), bits);
+    for (const PlannedBlock& block : planned) {
+      const uint32_t b = leaf_start(block.end_leaf);
+      WriteBlock(Span(a, b), block.freq, bits);
       a = b;
     }
     symbols = 0;
@@ -346,8 +406,9 @@ struct Lh5Encoder::State {
     }
     if (!final && pos >= 2 * kDictSize) {
       const uint32_t by = (pos - kDictSize) & ~(kDictSize - 1);
-      std::memmove(buf.data(), buf.data() + by, fill - by);
+      std::memmove(buf.get(), buf.get() + by, fill - by);
       fill -= by;
+      std::memset(buf.get() + fill, 0, kSlack);
       pos -= by;
       finder.Rebase(by);
     }
@@ -359,10 +420,12 @@ Lh5Encoder::~Lh5Encoder() = default;
 
 void Lh5Encoder::Write(const uint8_t* data, size_t size) {
   State& s = *st_;
+  if (s.finished && size > 0) throw Exception("LH5 encoder: data written after the stream was finished");
   while (size > 0) {
     const size_t n = std::min<size_t>(size, kBufSize - s.fill);
-    std::memcpy(s.buf.data() + s.fill, data, n);
+    std::memcpy(s.buf.get() + s.fill, data, n);
     s.fill += static_cast<uint32_t>(n);
+    std::memset(s.buf.get() + s.fill, 0, kSlack);
     data += n;
     size -= n;
     if (s.fill == kBufSize) s.Process(false);

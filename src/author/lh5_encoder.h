@@ -28,8 +28,8 @@ class Lh5Encoder {
   Lh5Encoder(const Lh5Encoder&) = delete;
   Lh5Encoder& operator=(const Lh5Encoder&) = delete;
 
-  void Write(const uint8_t* data, size_t size);  // any number of calls
-  void Finish();                                  // flushes the last block; call once
+  void Write(const uint8_t* data, size_t size);  // any number of calls; throws after Finish
+  void Finish();                                  // flushes the last block; later calls do nothing
   uint64_t BytesOut() const;                      // coded bytes handed to the sink so far
 
  private:

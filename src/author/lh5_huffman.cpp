@@ -48,15 +48,32 @@ void MinimumRedundancy(uint32_t* a, int n) {
 
 int HuffmanLengths(const uint32_t* freq, int n, int max_bits, uint8_t* len) {
   std::memset(len, 0, static_cast<size_t>(n));
-  // Frequency in the high bits, symbol in the low ones: one sort orders both.
-  uint64_t order[kMaxAlphabet];
+  // Used symbols by rising frequency, equal frequencies in symbol order.
+  uint16_t order[kMaxAlphabet];
+  uint32_t max_freq = 0;
   int used = 0;
-  for (int i = 0; i < n; ++i)
-    if (freq[i]) order[used++] = uint64_t{freq[i]} << 16 | static_cast<uint32_t>(i);
+  for (int i = 0; i < n; ++i) {
+    if (freq[i]) {
+      order[used++] = static_cast<uint16_t>(i);
+      max_freq = std::max(max_freq, freq[i]);
+    }
+  }
   if (used <= 1) return used;
-  std::sort(order, order + used);
+  if (max_freq <= 0xFFFF) {  // two stable counting passes over the bytes of the frequency
+    uint16_t low_sorted[kMaxAlphabet];
+    uint32_t count[257] = {};
+    for (int i = 0; i < used; ++i) ++count[(freq[order[i]] & 0xFF) + 1];
+    for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+    for (int i = 0; i < used; ++i) low_sorted[count[freq[order[i]] & 0xFF]++] = order[i];
+    std::memset(count, 0, sizeof count);
+    for (int i = 0; i < used; ++i) ++count[(freq[low_sorted[i]] >> 8) + 1];
+    for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+    for (int i = 0; i < used; ++i) order[count[freq[low_sorted[i]] >> 8]++] = low_sorted[i];
+  } else {
+    std::stable_sort(order, order + used, [&](uint16_t x, uint16_t y) { return freq[x] < freq[y]; });
+  }
   uint32_t a[kMaxAlphabet];
-  for (int i = 0; i < used; ++i) a[i] = static_cast<uint32_t>(order[i] >> 16);
+  for (int i = 0; i < used; ++i) a[i] = freq[order[i]];
   MinimumRedundancy(a, used);
 
   // Longer codes are cut to max_bits; then leaves move down from shorter levels until the
@@ -79,7 +96,7 @@ int HuffmanLengths(const uint32_t* freq, int n, int max_bits, uint8_t* len) {
   // The rarest symbols take the longest codes.
   int i = 0;
   for (int l = max_bits; l >= 1; --l)
-    for (uint32_t k = count[l]; k > 0; --k) len[order[i++] & 0xFFFF] = static_cast<uint8_t>(l);
+    for (uint32_t k = count[l]; k > 0; --k) len[order[i++]] = static_cast<uint8_t>(l);
   return used;
 }
 

@@ -1,5 +1,6 @@
 #include "base/text.h"
 
+#include <array>
 #include <cstdio>
 
 namespace trevosa {
@@ -57,6 +58,27 @@ String ExcludeTrailingBackslash(std::string_view path) {
   String r(path);
   if (!r.empty() && r.back() == '\\') r.pop_back();
   return r;
+}
+
+namespace {
+
+// Windows-1252 characters 0x80..0x9F; the rest of the code page maps to the same code point.
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+}  // namespace
+
+char16_t AnsiCharToUnicode(unsigned char c) {
+  return c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : char16_t{c};
+}
+
+char UnicodeToAnsiChar(char16_t u) {
+  if (u < 0x80 || (u >= 0xA0 && u < 0x100)) return static_cast<char>(u);
+  for (size_t i = 0; i < kCp1252High.size(); ++i)
+    if (kCp1252High[i] == u) return static_cast<char>(0x80 + i);
+  return '?';
 }
 
 std::optional<int32_t> ParseInteger(std::string_view s) {

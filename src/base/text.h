@@ -32,6 +32,11 @@ String ExcludeTrailingBackslash(std::string_view path);
 // A whole signed 32-bit number: decimal, "$" hex, or "0x"/"0X" hex; nothing else.
 std::optional<int32_t> ParseInteger(std::string_view s);
 
+// One character of the Windows ANSI code page (Windows-1252) and its Unicode code unit; a
+// character the code page lacks becomes '?'.
+char16_t AnsiCharToUnicode(unsigned char c);
+char UnicodeToAnsiChar(char16_t u);
+
 // The non-empty pieces of text between any of the separator characters.
 std::vector<String> SplitNonEmpty(std::string_view text, std::string_view separators);
 

@@ -35,7 +35,9 @@ String ProfileFilePath(const String& name, const String& windows_dir) {
 
 bool IniRegRecord::IsIni() const { return UpperCaseAZ(target).find(".INI") != String::npos; }
 
-bool IniRegRecord::UnderLocalMachine() const { return UpperCaseAZ(target).find(kLocalMachine) != String::npos; }
+bool IniRegRecord::UnderLocalMachine() const {
+  return UpperCaseAZ(target).find(kLocalMachine) != String::npos;
+}
 
 String IniRegRecord::KeyBelowRoot() const {
   return From(target, UnderLocalMachine() ? kLocalMachineCut : kCurrentUserCut);
@@ -89,7 +91,8 @@ void EraseOldEntries(Services& services, const TStringList& entries, const PathS
   }
 }
 
-void WriteIniRegEntries(Services& services, const TStringList& entries, UninstallLog& log, RunDisplay& display) {
+void WriteIniRegEntries(Services& services, const TStringList& entries, UninstallLog& log,
+                        RunDisplay& display) {
   const String windows_dir = GetWindowsDir(services.files);
   display.SetStatus("Creating Registry Entries");
   display.Pump();
@@ -116,7 +119,8 @@ void WriteIniRegEntries(Services& services, const TStringList& entries, Uninstal
     TRegistry reg(services.registry);
     reg.SetRootKey(local_machine ? RegRoot::LocalMachine : RegRoot::CurrentUser);
     if (!reg.OpenKey("\\" + JoinKey(rest, r.section), true))
-      throw ERegistryException("Failed to create key " + (local_machine ? JoinKey(rest, r.section) : r.section));
+      throw ERegistryException("Failed to create key " +
+                               (local_machine ? JoinKey(rest, r.section) : r.section));
     reg.WriteString(r.ident, r.value);
   }
 }

@@ -42,6 +42,7 @@ void EraseOldEntries(Services& services, const TStringList& entries, const PathS
 // Writes every record and logs it: [Files] W\Target for an INI record, [Registry]
 // Target\Section for a registry record, and [Installed Files] for an INI file the write
 // created. Errors are not caught: "Unable to write to <file>", "Failed to create key <key>".
-void WriteIniRegEntries(Services& services, const TStringList& entries, UninstallLog& log, RunDisplay& display);
+void WriteIniRegEntries(Services& services, const TStringList& entries, UninstallLog& log,
+                        RunDisplay& display);
 
 }  // namespace trevosa::install

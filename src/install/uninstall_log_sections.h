@@ -1,5 +1,5 @@
 // The sections of the uninstall log (uninstaller.cfg), shared by the install run that writes it
-// and the uninstaller that reads it. Every entry of the first five is a key with an empty value.
+// and the uninstaller that reads it. Every entry of every section but [Name] is a key with an empty value.
 #pragma once
 
 namespace trevosa::install {
@@ -15,8 +15,14 @@ inline constexpr const char* kInstalledFilesSection = "Installed Files";
 // Every directory this install created that did not exist before; only these are removed or
 // swept. A reinstall carries the earlier install's entries forward.
 inline constexpr const char* kCreatedFoldersSection = "Created Folders";
-// "Title" = the application title.
+// Destinations the install could not write (a key each, empty value); present only when some
+// files were not installed.
+inline constexpr const char* kFailedFilesSection = "Failed Files";
+// "Title" = the application title. An install that did not write everything adds
+// "Incomplete" = 1, and when an error stopped it, "Error" = the error's text.
 inline constexpr const char* kNameSection = "Name";
 inline constexpr const char* kTitleKey = "Title";
+inline constexpr const char* kIncompleteKey = "Incomplete";
+inline constexpr const char* kErrorKey = "Error";
 
 }  // namespace trevosa::install

@@ -20,6 +20,7 @@ enum : uint32_t {
   faDirectory = 0x10,
   faArchive = 0x20,
   faNormal = 0x80,
+  faReparsePoint = 0x400,  // a junction or symbolic link: the entry stands for a folder elsewhere
 };
 
 enum class SeekOrigin { Begin, Current, End };

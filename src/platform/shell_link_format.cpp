@@ -16,22 +16,6 @@ constexpr uint32_t kVolumeIdAndLocalBasePath = 0x01;
 constexpr uint32_t kDriveFixed = 3;
 constexpr uint32_t kShowNormal = 1;
 
-// Windows-1252 characters 0x80..0x9F; the rest of the code page maps to the same code point.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-char16_t AnsiToUnit(unsigned char c) {
-  return c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : char16_t{c};
-}
-
-char UnitToAnsi(char16_t u) {
-  if (u < 0x80 || (u >= 0xA0 && u < 0x100)) return static_cast<char>(u);
-  for (size_t i = 0; i < kCp1252High.size(); ++i)
-    if (kCp1252High[i] == u) return static_cast<char>(0x80 + i);
-  return '?';
-}
 
 class Writer {
  public:
@@ -52,7 +36,7 @@ class Writer {
   void UnicodeString(const String& s) {
     if (s.size() > 0xFFFF) throw EShellLinkFormat("Shell link string too long: " + s.substr(0, 64));
     U16(static_cast<uint32_t>(s.size()));
-    for (unsigned char c : s) U16(AnsiToUnit(c));
+    for (unsigned char c : s) U16(AnsiCharToUnicode(c));
   }
   size_t size() const { return out_.size(); }
   std::string Take() { return std::move(out_); }
@@ -109,7 +93,7 @@ class Reader {
     s.reserve(count);
     for (size_t i = 0; i < count; ++i) {
       if (chars[2 * i] == '\0' && chars[2 * i + 1] == '\0') break;
-      s.push_back(UnitToAnsi(static_cast<char16_t>(static_cast<uint8_t>(chars[2 * i]) |
+      s.push_back(UnicodeToAnsiChar(static_cast<char16_t>(static_cast<uint8_t>(chars[2 * i]) |
                                                    (static_cast<uint8_t>(chars[2 * i + 1]) << 8))));
     }
     return s;

@@ -22,7 +22,12 @@ TFontStyles ParseFontStyle(String styles) {
 int GetFileIconIndex(Shell& shell, const String& path) { return shell.GetFileIconIndex(path); }
 
 int RunAndWait(Shell& shell, const String& command_line, int show_mode) {
-  return shell.RunAndWait(command_line.substr(0, 512), show_mode);
+  // Unquoted, C:\Program Files\x.exe would start C:\Program.exe when one exists.
+  String line = command_line;
+  if (line.find_first_of(" \t") != String::npos && !StartsWith(line, "\"")) line = "\"" + line + "\"";
+  // Cut short, the line would name another program.
+  if (line.size() > 512) return -1;
+  return shell.RunAndWait(line, show_mode);
 }
 
 void ShellOpen(Shell& shell, const String& path, int mode) {

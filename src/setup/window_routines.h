@@ -15,8 +15,9 @@ using TFontStyles = uint8_t;
 TFontStyles ParseFontStyle(String styles);
 
 int GetFileIconIndex(Shell& shell, const String& path);
-// Starts command_line (at most 512 characters are used) and waits for it; -1 when it
-// cannot be started, otherwise its exit code.
+// Starts the program command_line names and waits for it; -1 when it cannot be started (or
+// the line is longer than 512 characters), otherwise its exit code. A path with blanks is
+// passed in quotes.
 int RunAndWait(Shell& shell, const String& command_line, int show_mode);
 // Opens path through the shell; mode 0 normal, 1 maximised, 2 minimised, 3 hidden; any other
 // mode does nothing.

@@ -1,9 +1,9 @@
 // trevosa screen INSTALL_CFG OUT_BMP [--size WxH]: renders the setup window's backdrop for an
-// install.cfg (gradient or picture, text lines, logo) into a BMP file with the software
-// raster. Text is not rasterised: its runs are listed on standard output. Pictures named by
-// the configuration are looked up beside install.cfg, by their path without the drive and
-// then by file name.
-#include <chrono>
+// install.cfg (gradient or picture, text lines with their shadows, logo) into a BMP file with
+// the software raster; the text runs are also listed on standard output. Where FreeType is
+// built in (the Linux tool) the text is drawn with the faces Wine ships and the labels are sized
+// by them; elsewhere only the runs are listed. Pictures named by the configuration are looked up
+// beside install.cfg, by their path without the drive and then by file name.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +14,10 @@
 #include "platform/sim/sim_machine.h"
 #include "setup/registry.h"
 #include "tools/command.h"
+#include "tools/scratch_folder.h"
+#ifdef TREVOSA_FREETYPE
+#include "tools/freetype_text.h"
+#endif
 #include "ui/backdrop_painter.h"
 #include "ui/bmp_file.h"
 #include "ui/raster_canvas.h"
@@ -33,18 +37,11 @@ std::optional<std::string> ReadHostFile(const fs::path& path) {
 
 // A scratch simulated machine, removed with everything in it at the end.
 struct ScratchMachine {
-  fs::path dir;
+  ScratchFolder folder{"trevosa-screen"};
   std::unique_ptr<sim::SimMachine> machine;
   ScratchMachine() {
-    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    dir = fs::temp_directory_path() / ("trevosa-screen-" + std::to_string(stamp));
-    sim::SimMachine::Init(dir);
-    machine = std::make_unique<sim::SimMachine>(dir);
-  }
-  ~ScratchMachine() {
-    machine.reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    sim::SimMachine::Init(folder.path() / "machine");
+    machine = std::make_unique<sim::SimMachine>(folder.path() / "machine");
   }
 };
 
@@ -93,6 +90,14 @@ int RunScreen(const Options& o) {
     ScratchMachine scratch;
     Services& services = scratch.machine->services();
     ui::TDisplayScreen screen(services, ui::StartInfo{{}, false, "C:\\"});
+#ifdef TREVOSA_FREETYPE
+    FontLibrary fonts;
+    FreeTypeMeasurer measurer(fonts);
+    screen.SetTextMeasurer(&measurer);
+    FreeTypeCanvas canvas(fonts, width, height);
+#else
+    ui::RasterCanvas canvas(width, height);
+#endif
     screen.SetClientSize(width, height);
     const String work = screen.RunState().WorkDir;
     services.files.CreateDirectory(ExcludeTrailingBackslash(work));
@@ -103,7 +108,6 @@ int RunScreen(const Options& o) {
     StagePicture(services.files, work, cfg_dir, ini.ReadString(config::kSetupScreen, "BitMap", ""));
     screen.LoadSetupConfig(work);
 
-    ui::RasterCanvas canvas(width, height);
     ui::PaintBackdrop(screen, canvas);
     std::ofstream out(o.bmp, std::ios::binary);
     const String bmp = ui::WriteBmp(canvas.Pixels());

@@ -2,7 +2,6 @@
 // Expands a segment set into a host folder the way the setup program's bootstrap places its
 // files: each file goes to its archive's template directory, drive letter dropped, under DIR.
 // Never asks: a missing or wrong segment prints the box's text and ends the run.
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -11,6 +10,7 @@
 #include "author/segment_unpack.h"
 #include "platform/host_files.h"
 #include "tools/command.h"
+#include "tools/scratch_folder.h"
 
 namespace trevosa::tool {
 namespace {
@@ -18,24 +18,6 @@ namespace {
 struct Options {
   std::string set_dir, out_dir, base = "disk";
   int32_t key = 0;
-};
-
-// A private folder for the temp archive and list files, removed at the end.
-class WorkFolder {
- public:
-  WorkFolder() {
-    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    path_ = std::filesystem::temp_directory_path() / ("trevosa-unpack-" + std::to_string(stamp));
-    std::filesystem::create_directories(path_);
-  }
-  ~WorkFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string str() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
 };
 
 int RunUnpack(const Options& o) {
@@ -49,7 +31,7 @@ int RunUnpack(const Options& o) {
     std::fprintf(stderr, "cannot create %s: %s\n", o.out_dir.c_str(), ec.message().c_str());
     return 1;
   }
-  WorkFolder work;
+  ScratchFolder work("trevosa-unpack");  // the temp archive and list files
 
   auto host = OpenHostFileSystem();
   author::UnpackReport report =

@@ -2,6 +2,7 @@
 // arguments are declared on a CLI11 sub-command, which also gives it --help.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -32,5 +33,8 @@ int UsageError(const std::string& name);
 // Reads an integer as the setup program does (decimal, or hex after "0x" or "$") and hands it on
 // in decimal: option->transform(IntegerText()) on an int32_t option.
 CLI::Validator IntegerText();
+
+// The folder the tool's own executable lies in (programs shipped beside it are looked up there).
+std::filesystem::path ToolDirectory();
 
 }  // namespace trevosa::tool

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -36,8 +37,18 @@ CLI::Validator IntegerText() {
       "INTEGER");
 }
 
+static std::filesystem::path& ToolPath() {
+  static std::filesystem::path path;
+  return path;
+}
+
+std::filesystem::path ToolDirectory() { return ToolPath().parent_path(); }
+
 // Runs the command named on the command line; gives its exit code.
 static int Run(int argc, char** argv) {
+  std::error_code ec;
+  ToolPath() = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec && argc > 0) ToolPath() = std::filesystem::absolute(argv[0], ec);
   CLI::App app("Trevosa's tool for authors: archives, segment sets, distributions and screens.", "trevosa");
   app.require_subcommand(1);
   std::map<const CLI::App*, CommandRun> runs;

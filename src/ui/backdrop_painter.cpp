@@ -1,5 +1,7 @@
 #include "ui/backdrop_painter.h"
 
+#include "ui/gif_decoder.h"
+
 namespace trevosa::ui {
 
 namespace {
@@ -89,6 +91,18 @@ void PaintBackdrop(const TDisplayScreen& screen, Canvas& canvas) {
   if (holder.Visible()) {
     OffsetCanvas on_holder(canvas, holder.Left(), holder.Top());
     PaintPanel(holder, on_holder);
+    // A logo other than a bitmap (a GIF: its first frame) shows in the holder's client area.
+    const TImage& logo = *screen.LogoImage;
+    const TPicture& picture = logo.Picture();
+    if (logo.Visible() && picture.Kind() == PictureKind::pkGif) {
+      try {
+        GifAnimation gif = DecodeGif(picture.FileBytes(), ColorToRGB(holder.Color()));
+        if (!gif.frames.empty()) on_holder.Draw(logo.Left(), logo.Top(), gif.frames.front().image);
+      } catch (const EInvalidGraphic&) {
+      }
+    } else if (logo.Visible()) {
+      on_holder.Draw(logo.Left(), logo.Top(), picture.Bitmap());
+    }
   }
 }
 

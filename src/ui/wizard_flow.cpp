@@ -5,6 +5,33 @@
 
 namespace trevosa::ui {
 
+namespace {
+
+const char kDirectoryCaption[] = "Destination Directory";
+
+// Why dir cannot take an installation, or empty. A drive root and the Windows directory tree
+// hold the system's and other programs' files, which an uninstall of "*.*" would remove.
+String RefusedInstallDir(const String& dir, const String& windows_dir) {
+  const String path = UpperCaseAZ(IncludeTrailingBackslash(Trim(dir)));
+  const bool drive_root = path == "\\" || (path.size() == 3 && path[1] == ':');
+  if (drive_root)
+    return "Please choose a folder for the installation. Setup cannot install into the root of a drive (" +
+           Trim(dir) + ").";
+  if (StartsWith(path, UpperCaseAZ(IncludeTrailingBackslash(windows_dir))))
+    return "Please choose another folder for the installation. " + Trim(dir) +
+           " lies in the Windows directory, where Setup cannot install.";
+  return String();
+}
+
+bool HoldsFiles(FileSystem& files, const String& dir) {
+  if (!files.DirectoryExists(dir)) return false;
+  for (const FindData& entry : files.FindFiles(IncludeTrailingBackslash(dir) + "*.*"))
+    if (entry.name != "." && entry.name != "..") return true;
+  return false;
+}
+
+}  // namespace
+
 void TDisplayScreen::CentreWizard() {
   Wizard->SetBounds(Width() / 2 - Wizard->Width() / 2, Height() / 2 - Wizard->Height() / 2,
                     Wizard->Width(), Wizard->Height());
@@ -75,6 +102,16 @@ void TDisplayScreen::Next1Click() {
   const int page = Notebook1->PageIndex();
   if (page == kUninstallerPage) return;
   if (page == kDirectoryPage) {
+    const String dir = GetInstallDir();
+    const String refusal = RefusedInstallDir(dir, WindowsDir());
+    if (!refusal.empty()) {
+      services_.dialogs.MessageBox(refusal, kDirectoryCaption, MsgButtons::OK);
+      return;
+    }
+    if (HoldsFiles(services_.files, dir) &&
+        services_.dialogs.MessageBox("The folder " + dir + " already holds files. Install into it anyway?",
+                                     kDirectoryCaption, MsgButtons::YesNo) != MsgResult::Yes)
+      return;
     if (state_.DisplayDesktopOptions) {
       Notebook1->SetPageIndex(kShortcutPage);
     } else {

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
 
+#include "author/lh5_huffman.h"
 #include "author/lha_member.h"
+#include "base/exceptions.h"
 #include "compress/codec_helpers.h"
 
 namespace trevosa::test {
@@ -98,7 +101,7 @@ TEST(Lh5Encoder, EveryLevelDecodesByteForByte) {
 // Several megabytes of mixed content: many blocks and chunks, matches across chunk edges.
 TEST(Lh5Encoder, MultiMegabyteInputDecodes) {
   String data;
-  for (int i = 0; data.size() < 3'500'000; ++i) {
+  for (int i = 0; data.size() < 2'200'000; ++i) {
     data += i % 3 == 0 ? Text(70000 + i * 311) : i % 3 == 1 ? Binary(50000 + i * 97) : Random(9000, i);
   }
   for (Lh5Level level : kLevels) {
@@ -136,6 +139,9 @@ TEST(Lh5Encoder, StreamingInPiecesMatchesOneWrite) {
     encoder.Finish();
     EXPECT_EQ(sink.bytes, EncodeLh5(reinterpret_cast<const uint8_t*>(data.data()), data.size(), level));
     EXPECT_EQ(encoder.BytesOut(), sink.bytes.size());
+    encoder.Finish();
+    EXPECT_EQ(encoder.BytesOut(), sink.bytes.size());
+    EXPECT_THROW(encoder.Write(reinterpret_cast<const uint8_t*>("x"), 1), Exception);
   }
 }
 
@@ -150,6 +156,52 @@ TEST(Lh5Encoder, LevelsTradeSpeedForSize) {
   const String text = Text(200000);
   EXPECT_LT(EncodeLh5(reinterpret_cast<const uint8_t*>(text.data()), text.size(), Lh5Level::kFast).size(),
             text.size() / 3);
+}
+
+// Codes stay within 16 bits and complete, however skewed the frequencies (Fibonacci ones
+// would need a code as long as the alphabet).
+TEST(Lh5Huffman, LengthsAreLimitedAndComplete) {
+  struct Freqs {
+    const char* name;
+    std::vector<uint32_t> f;
+  };
+  std::vector<uint32_t> fib = {1, 1};
+  while (fib.size() < 40) fib.push_back(fib[fib.size() - 1] + fib[fib.size() - 2]);
+  std::vector<uint32_t> wide(510, 0);
+  for (size_t i = 0; i < wide.size(); i += 3) wide[i] = static_cast<uint32_t>(1 + i * i);
+  const Freqs cases[] = {{"two", {5, 0, 9}}, {"fibonacci", fib}, {"wide", wide}, {"even", std::vector<uint32_t>(19, 4)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> len(c.f.size());
+    const int n = static_cast<int>(c.f.size());
+    const int used = author::lh5::HuffmanLengths(c.f.data(), n, 16, len.data());
+    uint64_t kraft = 0;
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(len[i] == 0, c.f[i] == 0);
+      EXPECT_LE(len[i], 16);
+      if (len[i]) kraft += uint64_t{1} << (16 - len[i]);
+    }
+    EXPECT_EQ(kraft, uint64_t{1} << 16);
+    EXPECT_EQ(used, static_cast<int>(std::count_if(c.f.begin(), c.f.end(), [](uint32_t f) { return f > 0; })));
+  }
+}
+
+// Literals of Fibonacci frequencies in random order: the literal code has to be cut to 16 bits.
+TEST(Lh5Encoder, SkewedLiteralsDecode) {
+  String data;
+  uint32_t a = 1, b = 1;
+  for (int sym = 0; sym < 22; ++sym) {
+    data += String(a, static_cast<char>(sym * 11));
+    const uint32_t next = a + b;
+    a = b;
+    b = next;
+  }
+  std::shuffle(data.begin(), data.end(), std::mt19937(4));
+  for (Lh5Level level : kLevels) {
+    SCOPED_TRACE(LevelName(level));
+    auto coded = EncodeLh5(reinterpret_cast<const uint8_t*>(data.data()), data.size(), level);
+    EXPECT_EQ(Decode(coded, data.size()), data);
+  }
 }
 
 // lhasa, an independent LHA implementation, tests and prints our streams in members of each

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "e2e/canaries.h"
-#include "e2e/golden_file.h"
+#include "support/golden_file.h"
+#include "e2e/leftovers.h"
 #include "e2e/machine_snapshot.h"
 #include "e2e/program_run.h"
 #include "e2e/sample_distribution.h"
@@ -24,6 +25,8 @@ struct Scenario {
   std::vector<String> user_files;  // canaries planted before the install
   String install_script;
 };
+
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
 
 // Welcome, licence, directory, shortcuts, summary, install, Finished. The shortcut list has
 // three rows per record (Start menu, desktop, Quick Launch): Orbit Notes X,X,X; Read Me -,X,-;
@@ -76,26 +79,6 @@ class InstallAndRemove : public ::testing::TestWithParam<Scenario> {
   Canaries canaries_;
 };
 
-// What a removal leaves of an install on purpose, each with its reason.
-const char* const kLeftOnPurpose[][2] = {
-    {"events", "the event log is the record of what happened, not part of the machine"},
-    {"+ key [HKEY_LOCAL_MACHINE\\Software\\Orbit Labs]",
-     "the log names the keys of the configured entries (Target\\Section); their parent, created on the way, "
-     "is not the application's alone"},
-    {"+ key [HKEY_CURRENT_USER\\Software\\Orbit Labs]", "as above, below HKEY_CURRENT_USER"},
-};
-
-std::vector<String> Unexpected(const MachineSnapshot& before, const MachineSnapshot& after) {
-  std::vector<String> left;
-  for (const String& d : Differences(before, after)) {
-    bool on_purpose = false;
-    for (const auto& [entry, reason] : kLeftOnPurpose)
-      if (d == entry || d.substr(2) == entry) on_purpose = true;
-    if (!on_purpose) left.push_back(d);
-  }
-  return left;
-}
-
 TEST_P(InstallAndRemove, InstallsAsGoldenAndRemovesWhatItMade) {
   const Scenario& s = GetParam();
   const MachineSnapshot before = Snapshot();
@@ -115,7 +98,7 @@ TEST_P(InstallAndRemove, InstallsAsGoldenAndRemovesWhatItMade) {
   const ProgramRun removal = RunSetup(machine_.machine(), "C:\\WINDOWS", "click Remove\nanswer all\n", line.args);
   ASSERT_EQ(removal.exit_code, 0) << removal.stop_message;
 
-  EXPECT_EQ(Unexpected(before, Snapshot()), std::vector<String>{});
+  EXPECT_EQ(UnexplainedDifferences(before, Snapshot(), SampleLeftOvers()), std::vector<String>{});
   EXPECT_EQ(canaries_.Damaged(machine_.files()), std::vector<String>{});
 }
 

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/shell_link_format.h"
+
 namespace trevosa::test {
 
 namespace fs = std::filesystem;
@@ -76,10 +78,41 @@ void AddRegistryKeys(const std::string& text, std::map<std::string, std::string>
   }
 }
 
+bool HasLinkExtension(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string tail = name.substr(name.size() - 4);
+  for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return tail == ".lnk";
+}
+
+// The fields IShellLinkA was given; a link the reader refuses shows why, and its bytes.
+std::string DescribeLink(const std::string& bytes) {
+  try {
+    const ShellLinkFile file = DecodeShellLink(bytes);
+    return "shell link\n  target: " + file.link.target + "\n  working directory: " +
+           file.link.working_directory + "\n  icon: " + file.link.icon_location + "," +
+           std::to_string(file.link.icon_index) + "\n";
+  } catch (const EShellLinkFormat& e) {
+    return "not a shell link (" + std::string(e.what()) + "), " + SizeAndHash(bytes) + "\n";
+  }
+}
+
+// attributes.txt of the simulated file system: "A <hex> <KEY>" stored attributes, "U <KEY>" a
+// file in use. One entry each, so that an empty state file is no state at all.
+void AddFileStates(const std::string& text, std::map<std::string, std::string>& entries) {
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("A ", 0) == 0 && line.size() > 11)
+      entries["attributes " + line.substr(11)] = "  " + line.substr(2, 8) + "\n";
+    else if (line.rfind("U ", 0) == 0)
+      entries["in use " + line.substr(2)] = "";
+  }
+}
+
 }  // namespace
 
 std::string DescribeFile(const std::string& name, const std::string& bytes) {
-  (void)name;
+  if (HasLinkExtension(name)) return DescribeLink(bytes);
   if (IsText(bytes)) return std::to_string(bytes.size()) + " bytes of text\n" + IndentText(bytes);
   return SizeAndHash(bytes) + "\n";
 }
@@ -97,6 +130,8 @@ MachineSnapshot MachineSnapshot::Take(const fs::path& machine_dir) {
     const std::string bytes = ReadHostFile(path);
     if (relative == "registry.reg") {
       AddRegistryKeys(bytes, s.entries_);
+    } else if (relative == "attributes.txt") {
+      AddFileStates(bytes, s.entries_);
     } else if (relative == "events.log") {
       s.entries_["events"] = IndentText(bytes);
     } else {

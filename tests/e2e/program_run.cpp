@@ -4,6 +4,7 @@
 
 #include "app/headless_front_end.h"
 #include "app/setup_program.h"
+#include "e2e/going_on_front_end.h"
 
 namespace trevosa::test {
 
@@ -27,6 +28,22 @@ ProgramRun RunSetup(sim::SimMachine& machine, const String& cwd, const String& s
   }
   run.output = out.str();
   if (run.exit_code == 0) machine.RunPendingAfterExit();
+  return run;
+}
+
+EndedRun RunSetupWith(sim::SimMachine& machine, app::FrontEnd& front, const String& cwd,
+                      const std::vector<String>& args) {
+  EndedRun run;
+  if (!machine.services().files.SetCurrentDirectory(cwd)) throw Exception("no directory " + cwd);
+  try {
+    app::RunSetupProgram(machine.services(), front, args);
+    run.ended_by_itself = true;
+  } catch (const ProgramEnded& ended) {
+    run.waiting_on = ended.waiting_on;
+  } catch (const std::exception& e) {
+    run.escaped = e.what();
+  }
+  if (run.ended_by_itself) machine.RunPendingAfterExit();
   return run;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "app/front_end.h"
 #include "platform/sim/sim_machine.h"
 
 namespace trevosa::test {
@@ -18,6 +19,16 @@ struct ProgramRun {
 
 ProgramRun RunSetup(sim::SimMachine& machine, const String& cwd, const String& script,
                     const std::vector<String>& args = {});
+
+// Runs the program with front (a front end of the tests); the program either ends by itself
+// (then what it left to run after exit runs too) or is ended from outside when front gives up.
+struct EndedRun {
+  bool ended_by_itself = false;
+  String waiting_on;  // what the program waited for when it was ended
+  String escaped;     // the text of an error that escaped the program (it crashed)
+};
+EndedRun RunSetupWith(sim::SimMachine& machine, app::FrontEnd& front, const String& cwd,
+                      const std::vector<String>& args = {});
 
 // The command line the system starts for an UninstallString: the program path (quoted or up to
 // the first blank) and the arguments after it, split at blanks.

@@ -15,6 +15,46 @@ namespace fs = std::filesystem;
 
 fs::path SampleDistributionDir() { return SourcePath("samples/distribution"); }
 
+namespace {
+
+std::string HostBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+}  // namespace
+
+std::map<String, String> SampleInstalledFiles(const String& install_dir, const String& windows_dir) {
+  const fs::path payload = SampleDistributionDir() / "payload" / "Orbit";
+  const String d = install_dir;
+  // Destination and payload file, in the order of finstall.cfg; the later of two lines with
+  // the same destination wins.
+  const std::pair<String, fs::path> lines[] = {
+      {d + "bin\\orbit.exe", payload / "bin/orbit.exe"},
+      {d + "bin\\notes.dll", payload / "bin/notes.dll"},
+      {d + "orbit.ico", payload / "orbit.ico"},
+      {d + "readme.txt", payload / "readme.txt"},
+      {d + "docs\\readme.txt", payload / "docs/readme.txt"},
+      {d + "docs\\guide\\intro.txt", payload / "docs/guide/intro.txt"},
+      {d + "docs\\guide\\shortcuts.txt", payload / "docs/guide/shortcuts.txt"},
+      {d + "config\\settings.ini", payload / "config/settings.ini"},
+      {d + "config\\settings.ini", payload / "config/site/settings.ini"},
+      {"C:\\Program Files\\Orbit Shared\\common.txt", payload / "shared/common.txt"},
+      {windows_dir + "\\System\\orbitrt.dll", payload / "shared/orbitrt.dll"},
+      {windows_dir + "\\Fonts\\orbit.fon", payload / "fonts/orbit.fon"},
+      {d + "install.cfg", SampleDistributionDir() / "install.cfg"},
+      {d + "finstall.cfg", SampleDistributionDir() / "finstall.cfg"},
+      {d + "logo.gif", payload / "art/logo.gif"},
+      {d + "backdrop.bmp", payload / "art/backdrop.bmp"},
+  };
+  std::map<String, String> files;
+  for (const auto& [target, source] : lines) files[target] = HostBytes(source);
+  files[d + "setup.exe"] = kSetupExeBytes;
+  return files;
+}
+
 void PlaceDistribution(sim::SimMachine& machine, const String& source_dir) {
   const fs::path to = machine.HostPath(source_dir);
   fs::create_directories(to);
@@ -35,10 +75,7 @@ int PlaceSegments(sim::SimMachine& machine, const String& source_dir, size_t seg
   for (const fs::path& relative : files) {
     String name;
     for (const auto& part : relative) name += (name.empty() ? "" : "\\") + part.string();
-    std::ifstream in(root / relative, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    data.AddFile({name}, bytes.str(), coLZH);
+    data.AddFile({name}, HostBytes(root / relative), coLZH);
     names.push_back(name);
   }
   author::SegmentArchive archive;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 
 #include "base/text.h"
 #include "platform/sim/sim_machine.h"
@@ -16,6 +17,10 @@ std::filesystem::path SampleDistributionDir();
 inline constexpr const char* kSampleSourceDir = "C:\\Downloads\\Orbit Setup\\";
 // The bytes the tests use for setup.exe: the program itself is not part of a simulated machine.
 inline constexpr const char* kSetupExeBytes = "MZ stand-in for setup.exe\r\n";
+
+// The files an install of the sample into install_dir (with trailing backslash) writes, by
+// destination, with the bytes each must hold.
+std::map<String, String> SampleInstalledFiles(const String& install_dir, const String& windows_dir);
 
 // Writes setup.exe, install.cfg and finstall.cfg into source_dir on the machine (a Windows
 // path with trailing backslash), creating it.

@@ -30,34 +30,36 @@ void Seed(RegistryStore& reg) {
     }
 }
 
+// The keys of kKeys that Seed made and that are gone now.
+String GoneKeys(RegistryStore& reg) {
+  String out;
+  for (RegRoot root : {RegRoot::LocalMachine, RegRoot::CurrentUser})
+    for (const char* key : kKeys)
+      if (!reg.KeyExists(root, key))
+        out += String(out.empty() ? "" : " ") + (root == RegRoot::LocalMachine ? "LM:" : "CU:") + key;
+  return out;
+}
+
 TEST(EraseRegistryPath, ErasesTheNamedKeyUnderItsRoot) {
   struct Case {
     const char* path;
-    const char* left;  // keys that remain
+    const char* gone;
   };
   const Case cases[] = {
-      {"HKEY_LOCAL_MACHINE\\Software\\Acme\\Tool",
-       "LM:Software\\Acme LM:Acme\\Tool LM:Acme LM:Software CU:Software\\Acme\\Tool CU:Software\\Acme CU:Acme\\Tool CU:Acme CU:Software"},
-      {"hkey_local_machine\\Software\\Acme\\Tool",
-       "LM:Software\\Acme LM:Acme\\Tool LM:Acme LM:Software CU:Software\\Acme\\Tool CU:Software\\Acme CU:Acme\\Tool CU:Acme CU:Software"},
-      {"HKEY_CURRENT_USER\\Software\\Acme\\Tool",
-       "LM:Software\\Acme\\Tool LM:Software\\Acme LM:Acme\\Tool LM:Acme LM:Software CU:Software\\Acme CU:Acme\\Tool CU:Acme CU:Software"},
-      {"HKEY_CLASSES_ROOT\\Acme\\Tool",  // any other root name: HKEY_CURRENT_USER
-       "LM:Software\\Acme\\Tool LM:Software\\Acme LM:Acme\\Tool LM:Acme LM:Software CU:Software\\Acme\\Tool CU:Software\\Acme CU:Acme CU:Software"},
-      {"HKEY_LOCAL_MACHINE\\Acme",  // a single name below the root
-       "LM:Software\\Acme\\Tool LM:Software\\Acme LM:Software CU:Software\\Acme\\Tool CU:Software\\Acme CU:Acme\\Tool CU:Acme CU:Software"},
-      {"Software\\Acme",  // no root name: below HKEY_CURRENT_USER
-       "LM:Software\\Acme\\Tool LM:Software\\Acme LM:Acme\\Tool LM:Acme LM:Software CU:Acme\\Tool CU:Acme CU:Software"},
-      {"HKEY_LOCAL_MACHINE\\",  // only a root: nothing
-       "LM:Software\\Acme\\Tool LM:Software\\Acme LM:Acme\\Tool LM:Acme LM:Software CU:Software\\Acme\\Tool CU:Software\\Acme CU:Acme\\Tool CU:Acme CU:Software"},
-      {"HKEY_LOCAL_MACHINE\\Software\\Missing\\Key",
-       "LM:Software\\Acme\\Tool LM:Software\\Acme LM:Acme\\Tool LM:Acme LM:Software CU:Software\\Acme\\Tool CU:Software\\Acme CU:Acme\\Tool CU:Acme CU:Software"},
+      {"HKEY_LOCAL_MACHINE\\Software\\Acme\\Tool", "LM:Software\\Acme\\Tool"},
+      {"hkey_local_machine\\Software\\Acme\\Tool", "LM:Software\\Acme\\Tool"},
+      {"HKEY_CURRENT_USER\\Software\\Acme\\Tool", "CU:Software\\Acme\\Tool"},
+      {"HKEY_CLASSES_ROOT\\Acme\\Tool", "CU:Acme\\Tool"},  // any other root name: HKEY_CURRENT_USER
+      {"HKEY_LOCAL_MACHINE\\Acme", "LM:Acme\\Tool LM:Acme"},  // a single name below the root
+      {"Software\\Acme", "CU:Software\\Acme\\Tool CU:Software\\Acme"},  // no root name: HKEY_CURRENT_USER
+      {"HKEY_LOCAL_MACHINE\\", ""},  // only a root: nothing
+      {"HKEY_LOCAL_MACHINE\\Software\\Missing\\Key", ""},
   };
   for (const Case& c : cases) {
     TempMachine m;
     Seed(m.services().registry);
     EraseRegistryPath(m.services(), c.path);
-    EXPECT_EQ(ExistingKeys(m.services().registry), c.left) << c.path;
+    EXPECT_EQ(GoneKeys(m.services().registry), c.gone) << c.path;
   }
 }
 

@@ -29,6 +29,13 @@ TEST(ShellLinkFormat, RoundTripKeepsEveryFieldAndAnsiText) {
   }
 }
 
+// Wine counts a terminating NUL into each string; the text ends there.
+TEST(ShellLinkFormat, StringsEndAtACountedNul) {
+  ShellLinkFile read = DecodeShellLink(EncodeShellLink({"C:\\a.exe", String("C:\\\0", 4), String("\0", 1), 0}));
+  EXPECT_EQ(read.link.working_directory, "C:\\");
+  EXPECT_EQ(read.link.icon_location, "");
+}
+
 // Every cut of a valid file, and files with one field made to point outside, fail with a
 // clear message instead of reading beyond the bytes.
 TEST(ShellLinkFormat, MalformedFilesFailWithTheirReason) {

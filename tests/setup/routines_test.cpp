@@ -2,6 +2,7 @@
 
 #include "setup/routines.h"
 #include "setup/window_routines.h"
+#include "support/temp_machine.h"
 
 namespace trevosa {
 namespace {
@@ -43,6 +44,29 @@ TEST(ParseFontStyle, NamesCountOnlyBeforeAComma) {
       {"fsItalic,fsStrikeOut,fsItalic,junk,", fsItalic | fsStrikeOut},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseFontStyle(c.text), c.styles) << c.text;
+}
+
+// A program path with blanks is quoted: C:\Program.exe must not run in its place.
+TEST(RunAndWait, QuotesAPathWithBlanks) {
+  test::TempMachine m;
+  m.files().WriteWholeFile("C:\\Program.exe", "another program");
+  m.files().CreateDirectory("C:\\Program Files");
+  m.files().WriteWholeFile("C:\\Program Files\\tool.exe", "tool");
+  m.files().WriteWholeFile("C:\\tool.exe", "tool");
+  struct Case {
+    const char* line;
+    const char* event;
+  };
+  const Case cases[] = {
+      {"C:\\Program Files\\tool.exe", "run \"C:\\Program Files\\tool.exe\" show=5 exit=0"},
+      {"\"C:\\Program Files\\tool.exe\"", "run \"C:\\Program Files\\tool.exe\" show=5 exit=0"},
+      {"C:\\tool.exe", "run C:\\tool.exe show=5 exit=0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RunAndWait(m.services().shell, c.line, 5), 0) << c.line;
+    EXPECT_EQ(m.machine().Events().back(), c.event) << c.line;
+  }
+  EXPECT_EQ(RunAndWait(m.services().shell, "C:\\" + String(520, 'a') + ".exe", 5), -1);
 }
 
 }  // namespace

@@ -2,26 +2,17 @@
 // Set TREVOSA_UPDATE_GOLDEN=1 to rewrite the golden files from the current output.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "screen_fixture.h"
+#include "support/golden_file.h"
 
 namespace trevosa::ui::test {
 namespace {
 
 void CompareWithGolden(const String& actual, const std::string& name) {
-  const auto path = trevosa::test::SourcePath("tests/data/ui/" + name);
-  if (const char* update = std::getenv("TREVOSA_UPDATE_GOLDEN"); update && String(update) == "1") {
-    std::ofstream(path, std::ios::binary) << actual;
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in) << "missing golden file " << path;
-  std::ostringstream expected;
-  expected << in.rdbuf();
-  EXPECT_EQ(actual, expected.str()) << "golden file " << path;
+  trevosa::test::ExpectMatchesGolden(actual, "ui/" + name);
 }
 
 TEST(GoldenDump, WindowOnTheShortcutPage) {

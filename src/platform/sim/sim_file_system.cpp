@@ -82,6 +82,12 @@ uint32_t SimFileSystem::StoredAttributes(const String& key) const {
 }
 
 void SimFileSystem::StoreAttributes(const String& key, uint32_t attributes) {
+  // Archive alone is what a file without an entry has: keeping no entry for it keeps the state
+  // file small, so that writing thousands of files does not rewrite it thousands of times.
+  if (attributes == faArchive) {
+    if (attributes_.erase(key)) SaveState();
+    return;
+  }
   attributes_[key] = attributes;
   SaveState();
 }
@@ -244,7 +250,8 @@ bool SimFileSystem::RemoveDirectory(const String& path) {
   String current = UpperCaseAZ(current_dir_);
   if (current == at->key || StartsWith(current, at->key + "\\")) return Fail(OsError::InUse);
   std::error_code ec;
-  if (!fs::is_empty(at->host, ec)) return Fail(OsError::Other);
+  // A junction goes as a link, whatever its target holds.
+  if (!fs::is_symlink(at->host, ec) && !fs::is_empty(at->host, ec)) return Fail(OsError::Other);
   if (!fs::remove(at->host, ec)) return Fail(OsError::AccessDenied);
   ForgetAttributes(at->key);
   return true;
@@ -322,6 +329,8 @@ std::vector<FindData> SimFileSystem::FindFiles(const String& pattern) {
     if (entry.is_directory(ec)) {
       auto it = attributes_.find(full);
       data.attributes = faDirectory | (it == attributes_.end() ? 0u : it->second);
+      // A host symbolic link plays a junction.
+      if (entry.is_symlink(ec)) data.attributes |= faReparsePoint;
     } else {
       uint32_t attrs = StoredAttributes(full);
       data.attributes = attrs == 0 ? uint32_t{faNormal} : attrs;

@@ -1,0 +1,136 @@
+// The uninstaller on any uninstaller.cfg: on a simulated machine with canary files and keys it
+// runs the whole removal (preparation, "&Start", the window's clean-up and the batch after the
+// program ends) and checks that nothing went that the log does not name, and that it never
+// crashes.
+//
+// Named means: with an [Installed Files] section, the canary is listed there or lies below a
+// directory listed in [Created Folders]; without it, the canary is an exact key of [Files].
+// A canary key may go only when the log's text names it.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "platform/portable/ini_text.h"
+#include "platform/sim/scripted_dialogs.h"
+#include "platform/sim/sim_machine.h"
+#include "platform/windows_path.h"
+#include "ui/display_screen.h"
+#include "uninstall/screen_cleanup.h"
+#include "uninstall/uninstall_run.h"
+
+namespace {
+
+using trevosa::String;
+
+const char* const kCanaryFiles[] = {"C:\\KEEP.TXT", "C:\\DATA\\KEEP.TXT", "C:\\DATA\\SUB\\KEEP2.TXT",
+                                    "C:\\WINDOWS\\KEEP.INI", "C:\\APP\\USER.TXT", "C:\\APP\\SUB\\USER2.TXT"};
+const char* const kCanaryDirs[] = {"C:\\DATA", "C:\\DATA\\SUB", "C:\\APP", "C:\\APP\\SUB"};
+const char* const kCanaryKey = "Software\\CanaryKey\\Keep";
+const char* const kOtherApp = "Software\\Microsoft\\Windows\\currentversion\\uninstall\\OtherApp";
+
+trevosa::sim::SimMachine& Machine() {
+  static std::filesystem::path dir;
+  static std::unique_ptr<trevosa::sim::SimMachine> machine = [] {
+    dir = std::filesystem::temp_directory_path() /
+          ("trevosa-uninstall-fuzz-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    trevosa::sim::SimMachine::Init(dir);
+    std::atexit([] {
+      machine.reset();
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    });
+    return std::make_unique<trevosa::sim::SimMachine>(dir);
+  }();
+  return *machine;
+}
+
+String Normal(const String& path) {
+  auto resolved = trevosa::ResolveWindowsPath(path, "C:\\");
+  return resolved ? trevosa::UpperCaseAZ(trevosa::FormatWindowsPath(*resolved)) : String("?");
+}
+
+bool IsFull(const String& p) { return p.size() >= 3 && p[1] == ':' && p[2] == '\\'; }
+
+// Whether the log names path (a canary, upper case, full) for deletion.
+bool Named(const trevosa::IniText& log, const String& path) {
+  auto installed = log.KeyNames("Installed Files");
+  if (!installed.empty()) {
+    for (const String& k : installed)
+      if (IsFull(k) && Normal(k) == path) return true;
+    for (const String& k : log.KeyNames("Created Folders")) {
+      if (!IsFull(k)) continue;
+      String dir = Normal(k);
+      if (dir.size() > 3) dir += "\\";
+      if (path.compare(0, dir.size(), dir) == 0) return true;
+    }
+    return false;
+  }
+  for (const String& k : log.KeyNames("Files"))
+    if (IsFull(k) && Normal(k) == path) return true;
+  return false;
+}
+
+void Reset(trevosa::Services& sv, trevosa::sim::SimMachine& m, std::string_view cfg) {
+  for (const char* d : kCanaryDirs) sv.files.CreateDirectory(d);
+  for (const char* f : kCanaryFiles) {
+    sv.files.SetAttributes(f, trevosa::faArchive);
+    sv.files.WriteWholeFile(f, "canary");
+  }
+  sv.files.WriteWholeFile("C:\\APP\\setup.exe", "MZ");
+  m.SetInUse("C:\\APP\\setup.exe", true);
+  sv.files.WriteWholeFile("C:\\APP\\uninstaller.cfg", cfg);
+  sv.registry.CreateKey(trevosa::RegRoot::LocalMachine, kCanaryKey);
+  sv.registry.CreateKey(trevosa::RegRoot::CurrentUser, kCanaryKey);
+  sv.registry.CreateKey(trevosa::RegRoot::LocalMachine, kOtherApp);
+  sv.registry.SetValue(trevosa::RegRoot::LocalMachine, kOtherApp, "UninstallString",
+                       {trevosa::REG_TYPE_SZ, "\"C:\\DATA\\setup.exe\" OtherApp"});
+  sv.files.SetCurrentDirectory("C:\\APP");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 16384) return 0;
+  trevosa::sim::SimMachine& m = Machine();
+  trevosa::Services& sv = m.services();
+  const std::string_view cfg(reinterpret_cast<const char*>(data), size);
+  Reset(sv, m, cfg);
+  m.dialogs().QueueAnswer(size % 2 ? trevosa::MsgResult::All : trevosa::MsgResult::No);
+  {
+    trevosa::uninstall::UninstallRun run({});
+    trevosa::uninstall::ScreenCleanup cleanup(&run);
+    trevosa::ui::TDisplayScreen screen(sv, trevosa::ui::StartInfo{{}, true, "C:\\APP"});
+    screen.RunState().UninstallMode = true;
+    screen.SetUninstallPreparer(&run);
+    screen.SetWindowCleanup(&cleanup);
+    screen.FormShow();
+    if (screen.Remove->Visible()) screen.removeClick();
+    screen.FormDestroy();
+  }
+  m.SetInUse("C:\\APP\\setup.exe", false);
+  m.RunPendingAfterExit();
+
+  const trevosa::IniText log(cfg);
+  const String text = trevosa::UpperCaseAZ(String(cfg));
+  for (const char* f : kCanaryFiles) {
+    if (!sv.files.FileExists(f) && !Named(log, f)) {
+      std::fprintf(stderr, "canary %s deleted though the log does not name it\n", f);
+      std::abort();
+    }
+  }
+  for (auto root : {trevosa::RegRoot::LocalMachine, trevosa::RegRoot::CurrentUser}) {
+    if (!sv.registry.KeyExists(root, kCanaryKey) && text.find("CANARYKEY") == String::npos) {
+      std::fprintf(stderr, "canary key deleted though the log does not name it\n");
+      std::abort();
+    }
+  }
+  if (!sv.registry.KeyExists(trevosa::RegRoot::LocalMachine, kOtherApp) && text.find("OTHERAPP") == String::npos) {
+    std::fprintf(stderr, "another application's registration deleted\n");
+    std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,38 @@
+// What a distribution holds, worked out from its project before anything is written: the
+// archives of the payload, install.cfg and finstall.cfg. Planning refuses, with a message naming
+// the file, whatever would fail when the distribution is installed.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "author/distribution_project.h"
+#include "author/folder_archive.h"
+#include "platform/file_system.h"
+
+namespace trevosa::author {
+
+struct PlannedArchive {
+  String template_text;            // "c:\Orbit\*.*"
+  std::vector<FolderFile> files;   // in archive order
+};
+
+struct DistributionPlan {
+  std::vector<PlannedArchive> archives;
+  String install_cfg;    // the file's bytes
+  String finstall_cfg;   // the file's bytes, lines ending in CR LF
+  std::optional<std::filesystem::path> license;
+  uint64_t seg_size = kFloppySegSize;
+  TCompressionMethod method = coLZH5;
+};
+
+// The machine the checks assume: the installation directory install.cfg proposes, on drive C:
+// with Windows in C:\WINDOWS. Paths must stay below the Win32 limit of 260 characters there.
+inline constexpr const char* kCheckWindowsDir = "C:\\WINDOWS";
+inline constexpr const char* kCheckWorkDir = "C:\\WINDOWS\\Temp\\trevosa_000000\\";
+inline constexpr size_t kMaxPathLength = 259;
+
+// Throws EProjectError when the project cannot be built.
+DistributionPlan PlanDistribution(FileSystem& host, const DistributionProject& project);
+
+}  // namespace trevosa::author

@@ -1,0 +1,23 @@
+// What an earlier install of the same application recorded in the log the new install replaces.
+#pragma once
+
+#include <vector>
+
+#include "install/path_set.h"
+#include "platform/file_system.h"
+
+namespace trevosa::install {
+
+struct PreviousInstall {
+  // Its [Created Folders] that still exist, in log order: carried into the new log so that an
+  // uninstall still removes them.
+  std::vector<String> created_folders;
+  // Its [Installed Files]: files that are the application's own, not the user's.
+  PathSet installed_files;
+};
+
+// Reads log_path when it is the log of an install titled title; otherwise, or when it cannot
+// be read, gives nothing. Another application's log says nothing about this one.
+PreviousInstall ReadPreviousInstall(FileSystem& files, const String& log_path, const String& title);
+
+}  // namespace trevosa::install

@@ -1,0 +1,75 @@
+#include "uninstall/removal_scope.h"
+
+#include "install/uninstall_log_sections.h"
+#include "platform/portable/ini_text.h"
+#include "platform/windows_path.h"
+#include "setup/registry.h"
+
+namespace trevosa::uninstall {
+
+namespace {
+
+std::vector<String> Keys(const TIniFile& log, const char* section) {
+  TStringList list;
+  log.ReadSection(section, list);
+  std::vector<String> keys;
+  for (int i = 0; i < list.Count(); ++i) keys.push_back(list.Get(i));
+  return keys;
+}
+
+}  // namespace
+
+// Full, upper case, without a trailing backslash: "c:\a\.\B\" and "C:\A\b" are one directory.
+String RemovalScope::Normal(const String& path) {
+  auto resolved = ResolveWindowsPath(path, "C:\\");
+  String full = resolved ? FormatWindowsPath(*resolved) : path;
+  if (full.size() > 3) full = ExcludeTrailingBackslash(full);
+  return UpperCaseAZ(full);
+}
+
+RemovalScope RemovalScope::Read(Services& services, const String& log_path) {
+  RemovalScope scope;
+  TIniFile log(services.profiles, log_path);
+  scope.files = Keys(log, install::kFilesSection);
+  scope.folders = Keys(log, install::kFolderSection);
+  scope.registry = Keys(log, install::kRegistrySection);
+  scope.title = log.ReadString(install::kNameSection, install::kTitleKey, "");
+  // The ownership sections hold one key per installed file: read in full, not through the
+  // profile service's 16 KB list of names, so that a large install is removed completely.
+  String text;
+  try {
+    if (services.files.FileExists(log_path)) text = services.files.ReadWholeFile(log_path);
+  } catch (const Exception&) {
+  }
+  IniText ini(text);
+  for (const String& f : ini.KeyNames(install::kInstalledFilesSection)) scope.AddInstalledFile(f);
+  for (const String& d : ini.KeyNames(install::kCreatedFoldersSection)) scope.AddCreatedFolder(d);
+  for (const String& f : scope.files)
+    if (!IsMask(f)) scope.exact_files_.insert(Normal(f));
+  return scope;
+}
+
+void RemovalScope::AddInstalledFile(const String& path) {
+  records_ownership_ = true;
+  installed_files_.insert(Normal(path));
+}
+
+void RemovalScope::AddCreatedFolder(const String& directory) { created_folders_.insert(Normal(directory)); }
+
+bool RemovalScope::IsMask(const String& key) { return ExtractFileName(key).find_first_of("*?") != String::npos; }
+
+bool RemovalScope::IsFullPath(const String& path) {
+  return path.size() >= 3 && path[1] == ':' && path[2] == '\\' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+bool RemovalScope::MayDeleteFile(const String& path) const {
+  if (!IsFullPath(path)) return false;
+  return (records_ownership_ ? installed_files_ : exact_files_).count(Normal(path)) > 0;
+}
+
+bool RemovalScope::WasCreated(const String& directory) const {
+  return IsFullPath(directory) && records_ownership_ && created_folders_.count(Normal(directory)) > 0;
+}
+
+}  // namespace trevosa::uninstall

@@ -1,0 +1,51 @@
+// What the uninstall log (uninstaller.cfg) lets the uninstaller remove.
+//
+// A log written by this system's install records ownership: [Installed Files] names every file
+// the install wrote and [Created Folders] every directory it created that did not exist before.
+// With [Installed Files] present, only those files are deleted (a "*.*" key of [Files] selects
+// among them) and only created directories are removed or swept, so whatever the user keeps
+// in a directory the install merely used (the Desktop, Program Files, a data folder) stays.
+// A log without it (written elsewhere) gets the cautious reading: only exact full-path keys of
+// [Files] are deleted, masks delete nothing, and no directory is removed or swept.
+#pragma once
+
+#include <unordered_set>
+#include <vector>
+
+#include "platform/services.h"
+
+namespace trevosa::uninstall {
+
+class RemovalScope {
+ public:
+  // Reads the log at log_path; a missing or unreadable log gives empty lists.
+  static RemovalScope Read(Services& services, const String& log_path);
+
+  // Keys of [Files], [Folder] and [Registry] in file order, as the profile service lists them.
+  std::vector<String> files, folders, registry;
+  String title;  // [Name] Title
+
+  bool RecordsOwnership() const { return records_ownership_; }
+  // Whether the file at path (a full path) may be deleted.
+  bool MayDeleteFile(const String& path) const;
+  // Whether a [Files] key deletes its one file by name (no mask), given MayDeleteFile.
+  static bool IsMask(const String& key);
+  // Whether the directory may be removed, or swept with everything below it.
+  bool WasCreated(const String& directory) const;
+
+  // "X:\..." : logs name every file and directory by its full path; anything else would be
+  // taken relative to whatever directory is current, so it names nothing here.
+  static bool IsFullPath(const String& path);
+
+  void AddInstalledFile(const String& path);
+  void AddCreatedFolder(const String& directory);
+
+ private:
+  static String Normal(const String& path);
+  bool records_ownership_ = false;
+  std::unordered_set<String> installed_files_;
+  std::unordered_set<String> created_folders_;
+  std::unordered_set<String> exact_files_;  // the cautious reading: [Files] keys without a mask
+};
+
+}  // namespace trevosa::uninstall

@@ -1,0 +1,66 @@
+#include "uninstall/self_delete_batch.h"
+
+namespace trevosa::uninstall {
+
+namespace {
+
+constexpr int kBatchNames = 100;
+
+// A name as one word for the command interpreter: % doubled (batch files expand it even in
+// quotes), quotes around a name with a blank or an operator character.
+String BatchWord(const String& name) {
+  String word;
+  for (char c : name) {
+    word.push_back(c);
+    if (c == '%') word.push_back('%');
+  }
+  if (name.find_first_of(" \t&|<>^(),;=!") != String::npos) word = "\"" + word + "\"";
+  return word;
+}
+
+}  // namespace
+
+std::vector<String> SelfDeleteBatchLines(const String& short_dir, const String& short_last) {
+  if (short_dir.size() < 3 || short_dir[1] != ':' || short_dir[2] != '\\') return {};
+  // The drive text is the part before the first backslash; each later part that a backslash
+  // ends is a directory name.
+  const String drive = short_dir.substr(0, 2);
+  std::vector<String> dirs;
+  size_t start = 3;
+  for (size_t p; (p = short_dir.find('\\', start)) != String::npos; start = p + 1)
+    if (p > start) dirs.push_back(short_dir.substr(start, p - start));
+
+  std::vector<String> lines = {"Rem Goto Drive of Installed Files.", drive, "cd\\"};
+  for (const String& d : dirs) lines.push_back("cd " + BatchWord(d));
+  // setup.exe cannot be deleted while it runs: retry once a second until it is gone.
+  lines.insert(lines.end(), {"set tries=0", ":wait", "set /a tries+=1", "ping -n 2 127.0.0.1 >nul",
+                             "del setup.exe",
+                             "if exist setup.exe if %tries% lss " + std::to_string(kBatchWaitTries) + " goto wait",
+                             "cd.."});
+  lines.push_back("rd " + (dirs.empty() ? drive : BatchWord(short_last)));
+  lines.insert(lines.end(), {"del \"%~f0\"", "exit"});
+  return lines;
+}
+
+std::optional<String> WriteSelfDeleteBatch(FileSystem& files, const String& temp_dir,
+                                           const std::vector<String>& lines) {
+  String text;
+  for (const String& line : lines) text += line + "\r\n";
+  for (int n = 1; n <= kBatchNames; ++n) {
+    const String path = temp_dir + (n == 1 ? String("trevosa.bat") : "trevosa_" + std::to_string(n) + ".bat");
+    try {
+      auto file = files.CreateNewFile(path);
+      if (file->Write(text.data(), text.size()) != text.size()) {
+        file.reset();
+        files.DeleteFile(path);
+        return std::nullopt;
+      }
+      return path;
+    } catch (const EFCreateError& e) {
+      if (e.Code() != OsError::AlreadyExists) return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace trevosa::uninstall

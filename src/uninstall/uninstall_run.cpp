@@ -1,0 +1,247 @@
+#include "uninstall/uninstall_run.h"
+
+#include "install/uninstall_log_sections.h"
+#include "setup/registry.h"
+#include "setup/window_routines.h"
+#include "ui/display_screen.h"
+#include "uninstall/mp_del_tree.h"
+#include "uninstall/registry_removal.h"
+#include "uninstall/self_delete_batch.h"
+
+namespace trevosa::uninstall {
+
+namespace {
+
+constexpr ui::TColor kUninstallRed = 255;
+constexpr int kFirstUninstallMark = 2;  // StepMark[2..5] stand beside Start1..Start4
+
+String Join(const std::vector<String>& args) {
+  String text;
+  for (size_t i = 0; i < args.size(); ++i) text += (i ? " " : "") + args[i];
+  return text;
+}
+
+String LogTitle(Services& services, const String& dir) {
+  return TIniFile(services.profiles, dir + kUninstallLogName).ReadString(install::kNameSection, install::kTitleKey, "");
+}
+
+String RegisteredUninstallString(Services& services, const String& title) {
+  TRegistry registry(services.registry);
+  registry.SetRootKey(RegRoot::LocalMachine);
+  if (!registry.OpenKey(kUninstallKey + title, false)) return String();
+  try {
+    return registry.ReadString("UninstallString");
+  } catch (const Exception&) {
+    return String();  // a value of another type names no directory
+  }
+}
+
+}  // namespace
+
+String UninstallStringDirectory(const String& value) {
+  if (!value.empty() && value[0] == '"') {
+    const size_t close = value.find('"', 1);
+    return ExtractFilePath(value.substr(1, close == String::npos ? String::npos : close - 1));
+  }
+  return ExtractFilePath(value);
+}
+
+// ---- the uninstall branch of FormShow ----
+
+void UninstallRun::Prepare(ui::TDisplayScreen& screen) {
+  Services& services = screen.services();
+  TRunState& state = screen.RunState();
+  screen.Wizard->SetVisible(true);
+  state.WorkDir = state.SourceDir;
+  screen.TextInfo2->SetCaption("Uninstall Software!");
+  screen.SetupScreen->SetColorStart(kUninstallRed);
+  if (screen.Notebook1->PageIndex() == ui::kUninstallerPage) {
+    screen.Notebook1PageChanged();
+  } else {
+    screen.Notebook1->SetPageIndex(ui::kUninstallerPage);
+  }
+  // The status line sits under the progress bar, left of the buttons.
+  status_ = dynamic_cast<ui::TLabel*>(screen.Find("StatusLine"));
+  if (!status_) {
+    status_ = &screen.Notebook1->Page(ui::kUninstallerPage).Add<ui::TLabel>("StatusLine");
+    status_->SetBounds(8, 104, 148, 13);
+  }
+
+  const String current = IncludeTrailingBackslash(services.files.GetCurrentDirectory());
+  String title = Join(args_);
+  uninstall_dir_ = current;
+  if (services.files.FileExists(uninstall_dir_ + kUninstallLogName)) title = LogTitle(services, uninstall_dir_);
+  state.WorkDir = uninstall_dir_;
+  uninstall_dir_ = RegisteredUninstallString(services, title);
+  if (uninstall_dir_.empty()) uninstall_dir_ = state.WorkDir;
+  uninstall_dir_ = UninstallStringDirectory(uninstall_dir_);
+  if (title.empty()) {
+    uninstall_dir_ = current;
+    title = LogTitle(services, uninstall_dir_);
+  }
+  uninstall_title_ = title;
+  screen.TextInfo1->SetCaption(title);
+  screen.TextInfo4->SetCaption("Trevosa Uninstaller | Orvelle, Inc.");
+  state.WorkDir = uninstall_dir_;
+
+  if (!screen.TextInfo1->Caption().empty()) {
+    WriteBatch(screen);
+    try {
+      screen.LoadSetupConfig(state.SourceDir);
+    } catch (const Exception&) {
+      // Without the installed install.cfg the uninstaller keeps its own screen.
+    }
+  } else {
+    screen.TextInfo1->SetCaption("No Uninstall Information Found!!");
+    screen.Remove->SetVisible(false);
+    screen.ProcessMessages();
+  }
+}
+
+void UninstallRun::WriteBatch(ui::TDisplayScreen& screen) {
+  FileSystem& files = screen.services().files;
+  const String short_dir = GetShortPath(files, screen.RunState().SourceDir);
+  const String last = ExtractFileName(ExcludeTrailingBackslash(short_dir));
+  const auto lines = SelfDeleteBatchLines(short_dir, GetShortPath(files, last));
+  if (lines.empty()) return;
+  batch_ = WriteSelfDeleteBatch(files, GetWindowsDir(files) + "\\Temp\\", lines);
+}
+
+// ---- the removal run ("&Start") ----
+
+void UninstallRun::Remove(ui::TDisplayScreen& screen) { RemovalRun(screen); }
+
+void UninstallRun::Status(ui::TDisplayScreen& screen, const String& text) {
+  if (status_) status_->SetCaption(text);
+  screen.ProcessMessages();
+}
+
+void UninstallRun::StartPhase(ui::TDisplayScreen& screen, int phase) {
+  ui::TLabel* const labels[4] = {screen.Start1, screen.Start2, screen.Start3, screen.Start4};
+  screen.StepMark[static_cast<size_t>(kFirstUninstallMark + phase)]->SetPicture(screen.GreenImage->Picture());
+  if (phase > 0) labels[phase - 1]->Font().SetStyle(0);
+  labels[phase]->Font().SetStyle(ui::fsBold);
+}
+
+// Inside the Windows directory tree only shortcuts go without asking.
+bool UninstallRun::ConfirmProtected(ui::TDisplayScreen& screen, const String& file) {
+  const String upper = UpperCaseAZ(file);
+  if (upper.find(".LNK") != String::npos || yes_to_all_) return true;
+  bool is_protected = false;
+  for (const String& dir : system_dirs_) is_protected |= upper.find(dir) != String::npos;
+  if (!is_protected) return true;
+  switch (screen.services().dialogs.MessageBox("File Possible used by Windows.\r" + file + "\rDelete Anyway?",
+                                               "Confirm", MsgButtons::YesNoAll)) {
+    case MsgResult::All:
+      yes_to_all_ = true;
+      return true;
+    case MsgResult::Yes:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void UninstallRun::RemoveFiles(ui::TDisplayScreen& screen, const RemovalScope& scope) {
+  FileSystem& files = screen.services().files;
+  for (const String& key : scope.files) {
+    const String dir = ExtractFilePath(key);
+    const String name = ExtractFileName(key);
+    // A mask selects among the installed files; without the install's record it selects none.
+    const bool owned = RemovalScope::IsMask(key) ? scope.RecordsOwnership() && RemovalScope::IsFullPath(dir)
+                                                  : scope.MayDeleteFile(key);
+    if (owned && ConfirmProtected(screen, key)) {
+      Status(screen, "Deleteing " + name);
+      for (const FindData& entry : files.FindFiles(dir + name))
+        if (!(entry.attributes & faDirectory) && scope.MayDeleteFile(dir + entry.name)) files.DeleteFile(dir + entry.name);
+    } else {
+      Status(screen, "Skipping " + name);
+    }
+    screen.ProgressBar2->SetPosition(screen.ProgressBar2->Position() + 1);
+    screen.ProcessMessages();
+  }
+}
+
+// A created directory goes with everything in it; in any other directory only the installed
+// files go, and the directory stays with whatever else it holds.
+void UninstallRun::Sweep(ui::TDisplayScreen& screen, const RemovalScope& scope, const String& dir) {
+  Services& services = screen.services();
+  if (scope.WasCreated(dir)) {
+    TMPDelTree tree(services.files, services.dialogs);
+    tree.SetPath(dir);
+    tree.DeleteTree();
+    return;
+  }
+  const String d = IncludeTrailingBackslash(dir);
+  for (const FindData& entry : services.files.FindFiles(d + "*.*")) {
+    // A junction leads out of the directory: nothing there is this install's to sweep.
+    if (entry.name == "." || entry.name == ".." || (entry.attributes & faReparsePoint)) continue;
+    if (entry.attributes & faDirectory) {
+      Sweep(screen, scope, d + entry.name);
+    } else if (scope.MayDeleteFile(d + entry.name)) {
+      services.files.SetAttributes(d + entry.name, faNormal);
+      services.files.DeleteFile(d + entry.name);
+    }
+  }
+}
+
+void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
+  Services& services = screen.services();
+  removal_done_ = true;
+  StartPhase(screen, 0);
+  const String w = UpperCaseAZ(GetWindowsDir(services.files));
+  system_dirs_ = {w + "\\", w + "\\SYSTEM\\", w + "\\SYSTEM32\\", w + "\\FONTS\\"};
+  screen.ProcessMessages();
+  screen.Remove->SetEnabled(false);
+
+  const RemovalScope scope = RemovalScope::Read(services, uninstall_dir_ + kUninstallLogName);
+  yes_to_all_ = false;
+  if (scope.files.empty()) {
+    Status(screen, "Unable to Find uninstall.cfg!!");
+  } else {
+    const int n = static_cast<int>(scope.files.size());
+    screen.ProgressBar2->SetRange(0, 2 * n);
+    RemoveFiles(screen, scope);
+
+    StartPhase(screen, 1);
+    for (const String& key : scope.files) {
+      const String dir = ExtractFilePath(key);
+      Status(screen, "Removing " + dir);
+      if (scope.WasCreated(dir)) services.files.RemoveDirectory(ExcludeTrailingBackslash(dir));
+      screen.ProgressBar2->SetPosition(screen.ProgressBar2->Position() + 1);
+      screen.ProcessMessages();
+    }
+
+    StartPhase(screen, 2);
+    screen.ProcessMessages();
+    for (const String& dir : scope.folders) {
+      Status(screen, "Removing " + dir);
+      if (scope.WasCreated(dir)) services.files.RemoveDirectory(ExcludeTrailingBackslash(dir));
+    }
+
+    StartPhase(screen, 3);
+    screen.ProcessMessages();
+    for (const String& path : scope.registry) EraseLoggedRegistryPath(services, path);
+  }
+
+  screen.Remove->SetCaption("Close");
+  screen.Remove->SetEnabled(true);
+  screen.TextInfo2->SetCaption("All Files,Folders and Icons Removed");
+  screen.ProcessMessages();
+
+  // An empty title, or one holding a backslash, would name another key (or the whole list)
+  // below Uninstall.
+  if (!uninstall_title_.empty() && uninstall_title_.find('\\') == String::npos) {
+    TRegIniFile registration(services.registry, "Software");
+    registration.SetRootKey(RegRoot::LocalMachine);
+    registration.EraseSection(kUninstallKey + uninstall_title_);
+  }
+
+  const String work = screen.RunState().WorkDir;
+  if (work.size() > 4) Sweep(screen, scope, work);
+  // The log is the uninstaller's own record; it goes whatever else stays.
+  services.files.DeleteFile(uninstall_dir_ + kUninstallLogName);
+  screen.Close();
+}
+
+}  // namespace trevosa::uninstall

@@ -1,0 +1,60 @@
+// The uninstaller: the uninstall branch of the setup window's FormShow (Prepare) and the
+// "&Start" button of the "Uninstaller" page (Remove, the removal run).
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "ui/screen_runs.h"
+#include "uninstall/removal_scope.h"
+
+namespace trevosa::ui {
+class TLabel;
+}
+
+namespace trevosa::uninstall {
+
+inline constexpr const char* kUninstallLogName = "uninstaller.cfg";
+// The Uninstall key of an application is this key followed by its title (below HKEY_LOCAL_MACHINE).
+inline constexpr const char* kUninstallKey = "Software\\Microsoft\\Windows\\currentversion\\uninstall\\";
+
+// The installed directory an UninstallString names: the directory part of its program path.
+// The install writes the path in quotes ("C:\Program Files\Acme\setup.exe" Title); a value
+// without quotes is cut at its last backslash or colon.
+String UninstallStringDirectory(const String& value);
+
+class UninstallRun : public ui::UninstallPreparer {
+ public:
+  // args: the command-line arguments, without the program name.
+  explicit UninstallRun(std::vector<String> args) : args_(std::move(args)) {}
+
+  void Prepare(ui::TDisplayScreen& screen) override;
+  void Remove(ui::TDisplayScreen& screen) override;
+
+  const String& UninstallDir() const { return uninstall_dir_; }
+  const String& UninstallTitle() const { return uninstall_title_; }
+  // The batch this run wrote, if any.
+  const std::optional<String>& SelfDeleteBatch() const { return batch_; }
+  // Whether "&Start" ran the removal: only then is the batch to run.
+  bool RemovalDone() const { return removal_done_; }
+
+ private:
+  void WriteBatch(ui::TDisplayScreen& screen);
+  void RemovalRun(ui::TDisplayScreen& screen);
+  void StartPhase(ui::TDisplayScreen& screen, int phase);
+  void Status(ui::TDisplayScreen& screen, const String& text);
+  void RemoveFiles(ui::TDisplayScreen& screen, const RemovalScope& scope);
+  bool ConfirmProtected(ui::TDisplayScreen& screen, const String& file);
+  void Sweep(ui::TDisplayScreen& screen, const RemovalScope& scope, const String& dir);
+
+  std::vector<String> args_;
+  String uninstall_dir_;
+  String uninstall_title_;
+  std::optional<String> batch_;
+  bool removal_done_ = false;
+  bool yes_to_all_ = false;
+  std::vector<String> system_dirs_;
+  ui::TLabel* status_ = nullptr;
+};
+
+}  // namespace trevosa::uninstall

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/distribution.h"
+#include "platform/sim/scripted_dialogs.h"
+#include "support/temp_machine.h"
+
+namespace trevosa::app {
+namespace {
+
+using test::Distribution;
+using test::RunHeadless;
+
+struct Machine {
+  trevosa::test::TempMachine tm;
+  FileSystem& files() { return tm.files(); }
+  std::vector<String> BoxTexts() {
+    std::vector<String> texts;
+    for (const auto& box : tm.machine().dialogs().shown()) texts.push_back(box.text);
+    return texts;
+  }
+  std::vector<String> Temp() { return test::TreeBelow(files(), "C:\\WINDOWS\\Temp"); }
+};
+
+// ---- Bad input: the user sees the message, the program ends, nothing stays behind ----
+
+struct FailCase {
+  const char* name;
+  std::function<void(Distribution&)> change_distribution;
+  std::function<void(Machine&)> change_machine;
+  String script;
+  std::vector<String> boxes;
+};
+
+const String kInsert2 = "Please Insert Disk #2 into Floppy Drive.";
+const String kError = "Error Expanding Files!!";
+
+void TwoSegments(Distribution& d) { d.cuts = {test::LogicalStream(d).size() / 2}; }
+
+class ExpansionFailure : public ::testing::TestWithParam<FailCase> {};
+
+TEST_P(ExpansionFailure, EndsTheProgramAndLeavesNoWorkDir) {
+  const FailCase& c = GetParam();
+  Machine m;
+  Distribution d = Distribution::Sample();
+  TwoSegments(d);
+  if (c.change_distribution) c.change_distribution(d);
+  test::WriteDistribution(m.files(), d);
+  if (c.change_machine) c.change_machine(m);
+
+  const test::HeadlessRun run = RunHeadless(m.tm.machine(), "C:\\DIST", c.script);
+  EXPECT_EQ(run.exit_code, 3) << run.output;
+  EXPECT_EQ(m.BoxTexts(), c.boxes);
+  EXPECT_EQ(m.Temp(), std::vector<String>{});
+  EXPECT_FALSE(m.files().DirectoryExists("C:\\WINDOWS\\evil"));
+  EXPECT_FALSE(m.files().DirectoryExists("C:\\evil"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExpansionFailure,
+    ::testing::Values(
+        FailCase{"second_segment_missing_cancelled",
+                 nullptr,
+                 [](Machine& m) { m.files().DeleteFile("C:\\DIST\\disk.002"); },
+                 "answer ok\nanswer ok\nanswer cancel\nanswer ok\n",
+                 {kInsert2, kInsert2,
+                  "Unable to locate \"disk.002\" on this segment!\n\rCorrect and then press OK, or Cancel to abort",
+                  kError}},
+        FailCase{"second_segment_of_another_set",
+                 nullptr,
+                 [](Machine& m) { m.files().WriteWholeFile("C:\\DIST\\disk.002", "not a segment at all"); },
+                 "answer ok\n",
+                 {kError}},
+        FailCase{"archive_data_damaged",
+                 nullptr,
+                 [](Machine& m) {
+                   String bytes = m.files().ReadWholeFile("C:\\DIST\\disk.002");
+                   bytes[bytes.size() - 20] ^= 0x55;
+                   m.files().WriteWholeFile("C:\\DIST\\disk.002", bytes);
+                 },
+                 "answer ok\n",
+                 {kError}},
+        FailCase{"finstall_cfg_missing",
+                 nullptr,
+                 [](Machine& m) { m.files().DeleteFile("C:\\DIST\\finstall.cfg"); },
+                 "answer ok\n",
+                 {kError}},
+        FailCase{"install_cfg_unreadable",
+                 nullptr,
+                 // Held open by another program.
+                 [](Machine& m) { m.tm.machine().SetInUse("C:\\DIST\\install.cfg", true); },
+                 "answer ok\n",
+                 {kError}},
+        FailCase{"template_leads_out_of_work_dir",
+                 [](Distribution& d) { d.archives[0].template_text = "c:\\..\\..\\evil\\*.*"; },
+                 nullptr,
+                 "answer ok\n",
+                 {kError}}),
+    [](const auto& info) { return String(info.param.name); });
+
+// ---- A good distribution ----
+
+TEST(ProgramRun, StartsOnTheLicencePageAndCancelRemovesWorkDir) {
+  Machine m;
+  test::WriteDistribution(m.files(), Distribution::Sample());
+  test::HeadlessRun run = RunHeadless(m.tm.machine(), "C:\\DIST", "");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.output,
+            "waiting: DisplayScreen page 1: Cancel1 \"&Cancel\", decline \"&Decline\", Accept \"&Accept\"\n");
+  EXPECT_EQ(run.title, "Trevosa");
+
+  Machine fresh;
+  test::WriteDistribution(fresh.files(), Distribution::Sample());
+  run = RunHeadless(fresh.tm.machine(), "C:\\DIST", "click Accept\nclick Cancel1\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(fresh.Temp(), std::vector<String>{});
+}
+
+TEST(ProgramRun, ASourceDirectoryArgumentIsWhereTheSetIsRead) {
+  Machine m;
+  test::WriteDistribution(m.files(), Distribution::Sample());
+  const test::HeadlessRun run = RunHeadless(m.tm.machine(), "C:\\WINDOWS", "click Cancel1\n", {"C:\\DIST\\"});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(m.BoxTexts().empty());
+}
+
+TEST(ProgramRun, UninstallModeTitle) {
+  Machine m;
+  m.files().CreateDirectory("C:\\Acme");
+  m.files().WriteWholeFile("C:\\Acme\\uninstaller.cfg", "");
+  const test::HeadlessRun run = RunHeadless(m.tm.machine(), "C:\\Acme", "");
+  EXPECT_EQ(run.title, "Trevosa - Uninstaller");
+}
+
+// ---- The script: what waits, what a user could not do ----
+
+struct ScriptCase {
+  const char* name;
+  bool with_set;
+  String script;
+  int exit_code;
+  String output;
+};
+
+class Script : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(Script, StopsWithItsExitCode) {
+  const ScriptCase& c = GetParam();
+  Machine m;
+  if (c.with_set) test::WriteDistribution(m.files(), Distribution::Sample());
+  else m.files().CreateDirectory("C:\\DIST");
+  const test::HeadlessRun run = RunHeadless(m.tm.machine(), "C:\\DIST", c.script);
+  EXPECT_EQ(run.exit_code, c.exit_code);
+  EXPECT_EQ(run.output, c.output);
+}
+
+const String kInsert1Box = "message box \"Trevosa - Setup\": \"Please Insert Disk #1 into Floppy Drive.\" [OK]";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Script,
+    ::testing::Values(
+        ScriptCase{"no_such_control", true, "# first a comment\n\nclick Nope\n", 2, "line 3: no control named Nope\n"},
+        ScriptCase{"hidden_button", true, "click Next1\n", 2, "line 1: Next1 is not showing\n"},
+        ScriptCase{"answer_without_box", true, "answer ok\n", 2, "line 1: no message box is showing\n"},
+        ScriptCase{"box_waits_for_no_line", false, "", 1, "waiting: " + kInsert1Box + "\n"},
+        ScriptCase{"box_needs_an_answer", false, "click Cancel1\n", 2,
+                   "line 1: a message box is waiting for an answer: " + kInsert1Box + "\n"},
+        ScriptCase{"box_has_no_such_button", false, "answer yes\n", 2,
+                   "line 1: the box has no button \"yes\": " + kInsert1Box + "\n"},
+        ScriptCase{"unknown_answer", false, "answer maybe\n", 2, "line 1: unknown answer maybe\n"}),
+    [](const auto& info) { return String(info.param.name); });
+
+TEST(ProgramRun, DumpShowsWhatTheUserSeesAtEveryWait) {
+  Machine m;
+  test::WriteDistribution(m.files(), Distribution::Sample());
+  const test::HeadlessRun run = RunHeadless(m.tm.machine(), "C:\\DIST", "click Accept\n", {}, true);
+  EXPECT_EQ(run.exit_code, 1);
+  const String licence_wait = "== DisplayScreen page 1: Cancel1 \"&Cancel\", decline \"&Decline\", Accept \"&Accept\"\n";
+  ASSERT_EQ(run.output.find(licence_wait), 0u) << run.output;
+  EXPECT_NE(run.output.find("LicenseMemo TMemo visible=1"), String::npos);
+  EXPECT_NE(run.output.find("== DisplayScreen page 2: "), String::npos);
+  EXPECT_NE(run.output.find("Main_Dir TDirectoryEdit visible=1"), String::npos);
+  // Hidden pages and buttons are not on the screen.
+  EXPECT_EQ(run.output.find("Page5 TPage"), String::npos);
+  EXPECT_EQ(run.output.find(" visible=0 "), String::npos);
+}
+
+}  // namespace
+}  // namespace trevosa::app

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "app/program_start.h"
+#include "support/temp_machine.h"
+
+namespace trevosa::app {
+namespace {
+
+const String kAcmeKey = String(kUninstallKeyPrefix) + "Acme App";
+
+struct StartCase {
+  const char* name;
+  String uninstall_string;  // value of Acme App's UninstallString; empty: no entry
+  String cwd;
+  std::vector<String> args;
+  String start_dir;
+  bool uninstall_mode;
+};
+
+class ProgramStartCases : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(ProgramStartCases, ChoosesDirectoryAndMode) {
+  const StartCase& c = GetParam();
+  trevosa::test::TempMachine tm;
+  FileSystem& files = tm.files();
+  for (const char* dir : {"C:\\Program Files", "C:\\Program Files\\Acme", "C:\\Acme", "C:\\Elsewhere"})
+    files.CreateDirectory(dir);
+  files.WriteWholeFile("C:\\Program Files\\Acme\\uninstaller.cfg", "[Uninstall]\r\n");
+  files.WriteWholeFile("C:\\Acme\\uninstaller.cfg", "[Uninstall]\r\n");
+  if (!c.uninstall_string.empty()) {
+    RegistryStore& reg = tm.services().registry;
+    reg.CreateKey(RegRoot::LocalMachine, kAcmeKey);
+    reg.SetValue(RegRoot::LocalMachine, kAcmeKey, "UninstallString", {REG_TYPE_SZ, c.uninstall_string});
+  }
+  files.SetCurrentDirectory(c.cwd);
+
+  const ProgramStart start = StartProgram(tm.services(), c.args);
+  EXPECT_EQ(start.start.start_dir, c.start_dir);
+  EXPECT_EQ(files.GetCurrentDirectory(), c.start_dir);
+  EXPECT_EQ(start.start.uninstall_mode, c.uninstall_mode);
+  EXPECT_EQ(start.title, c.uninstall_mode ? "Trevosa - Uninstaller" : "Trevosa");
+  EXPECT_EQ(start.start.args, c.args);
+}
+
+const String kQuoted = "\"C:\\Program Files\\Acme\\setup.exe\" Acme App";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProgramStartCases,
+    ::testing::Values(
+        StartCase{"no_args_log_in_cwd", "", "C:\\Acme", {}, "C:\\Acme", true},
+        StartCase{"no_args_elsewhere", kQuoted, "C:\\Elsewhere", {}, "C:\\Elsewhere", false},
+        StartCase{"title_quoted_command", kQuoted, "C:\\Elsewhere", {"Acme", "App"}, "C:\\Program Files\\Acme", true},
+        StartCase{"title_unquoted_command", "C:\\Acme\\setup.exe Acme App", "C:\\", {"Acme", "App"}, "C:\\Acme", true},
+        StartCase{"title_as_one_argument", kQuoted, "C:\\", {"Acme App"}, "C:\\Program Files\\Acme", true},
+        // The arguments are joined with one blank: "Acme  App" is another title.
+        StartCase{"blanks_are_not_kept", kQuoted, "C:\\", {"Acme", "", "App"}, "C:\\", false},
+        StartCase{"unknown_title", kQuoted, "C:\\Elsewhere", {"Other", "App"}, "C:\\Elsewhere", false},
+        StartCase{"unknown_title_log_in_cwd", kQuoted, "C:\\Acme", {"Other"}, "C:\\Acme", true},
+        StartCase{"directory_gone", "\"C:\\Gone\\setup.exe\" Acme App", "C:\\Elsewhere", {"Acme", "App"},
+                  "C:\\Elsewhere", false},
+        StartCase{"command_without_directory", "setup.exe Acme App", "C:\\Elsewhere", {"Acme", "App"},
+                  "C:\\Elsewhere", false}),
+    [](const auto& info) { return String(info.param.name); });
+
+TEST(ProgramStart, AValueOfAnotherTypeNamesNoDirectory) {
+  trevosa::test::TempMachine tm;
+  RegistryStore& reg = tm.services().registry;
+  reg.CreateKey(RegRoot::LocalMachine, kAcmeKey);
+  reg.SetValue(RegRoot::LocalMachine, kAcmeKey, "UninstallString", {REG_TYPE_DWORD, String("\1\0\0\0", 4)});
+  tm.files().SetCurrentDirectory("C:\\WINDOWS");
+  const ProgramStart start = StartProgram(tm.services(), {"Acme", "App"});
+  EXPECT_EQ(start.start.start_dir, "C:\\WINDOWS");
+  EXPECT_FALSE(start.start.uninstall_mode);
+}
+
+TEST(UninstallCommandDirectory, QuotedAndPlainCommands) {
+  struct Case {
+    String command, dir;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"\"C:\\Program Files\\Acme\\setup.exe\" Acme App", "C:\\Program Files\\Acme\\"},
+           {"\"C:\\Program Files\\Acme\\setup.exe\" Acme\\App", "C:\\Program Files\\Acme\\"},
+           {"C:\\Acme\\setup.exe Acme App", "C:\\Acme\\"},
+           {"\"C:\\Acme\\setup.exe", "C:\\Acme\\"},
+           {"\"setup.exe\" C:\\x", ""},
+           {"A:setup.exe", "A:"},
+           {"", ""},
+       })
+    EXPECT_EQ(UninstallCommandDirectory(c.command), c.dir) << c.command;
+}
+
+}  // namespace
+}  // namespace trevosa::app

@@ -1,0 +1,132 @@
+// The setup program's command line, run as a process: exit codes, output and arguments.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/distribution.h"
+#include "support/temp_machine.h"
+
+namespace trevosa::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+  int exit_code = -1;
+  std::string out, err;
+};
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// A machine with the sample distribution in C:\DIST, and the setup program to run on it.
+class SetupCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sim::SimMachine::Init(machine_dir());
+    sim::SimMachine machine(machine_dir());
+    test::WriteDistribution(machine.services().files, test::Distribution::Sample());
+  }
+  fs::path machine_dir() const { return host_.path() / "pc"; }
+
+  // args: the words after the program name, each passed as one argument.
+  CliRun Setup(const std::vector<std::string>& args, const std::string& script) {
+    const fs::path script_file = host_.path() / "script.txt";
+    std::ofstream(script_file, std::ios::binary) << script;
+    const char* bin = std::getenv("TREVOSA_BINARY_DIR");
+    std::string command = Quote((fs::path(bin ? bin : ".") / "src/app/setup").string());
+    for (const std::string& a : args) {
+      if (a == "@machine") command += " " + Quote(machine_dir().string());
+      else if (a == "@script") command += " " + Quote(script_file.string());
+      else command += " " + Quote(a);
+    }
+    command += " >" + Quote((host_.path() / "out").string()) + " 2>" + Quote((host_.path() / "err").string());
+    CliRun run;
+    const int status = std::system(command.c_str());
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadText(host_.path() / "out");
+    run.err = ReadText(host_.path() / "err");
+    return run;
+  }
+
+  trevosa::test::TempDir host_;
+};
+
+const std::string kLicenceWait =
+    "waiting: DisplayScreen page 1: Cancel1 \"&Cancel\", decline \"&Decline\", Accept \"&Accept\"\n";
+const std::string kInsertDisk1Wait =
+    "waiting: message box \"Trevosa - Setup\": \"Please Insert Disk #1 into Floppy Drive.\" [OK]\n";
+
+TEST_F(SetupCli, ExitCodes) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string script;
+    int exit_code;
+    std::string out, err;
+  };
+  const std::vector<std::string> base = {"--machine", "@machine", "--cwd", "C:\\DIST", "--script", "@script"};
+  const std::vector<Case> cases = {
+      {"window_closed", base, "click Accept\nclick Cancel1\n", 0, "", ""},
+      {"script_ended", base, "", 1, kLicenceWait, ""},
+      {"script_line_impossible", base, "click Accept\nclick Accept\n", 2, "", "setup: line 2: Accept is not showing\n"},
+      {"no_machine", {"--cwd", "C:\\"}, "", 2, "", "setup: --machine is required\n"},
+      {"no_such_cwd", {"--machine", "@machine", "--cwd", "C:\\Nowhere"}, "", 2, "",
+       "setup: no directory C:\\Nowhere on the machine\n"},
+      // No set in C:\: two insert boxes, then the program's own files cannot be copied.
+      {"no_payload", {"--machine", "@machine", "--script", "@script"}, "answer ok\nanswer ok\n", 1,
+       "waiting: message box \"Trevosa - Setup\": \"Error Expanding Files!!\" [OK]\n", ""},
+      {"no_payload_acknowledged", {"--machine", "@machine", "--script", "@script"},
+       "answer ok\nanswer ok\nanswer ok\n", 3, "", ""},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = Setup(c.args, c.script);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.name << "\n" << run.out << run.err;
+    EXPECT_EQ(run.out, c.out) << c.name;
+    EXPECT_EQ(run.err.substr(0, c.err.size()), c.err) << c.name;
+  }
+}
+
+TEST_F(SetupCli, ProgramArgumentsPassThroughUntouched) {
+  // A source directory argument: the set is read from there.
+  CliRun run = Setup({"--machine", "@machine", "--script", "@script", "C:\\DIST\\"}, "");
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_EQ(run.out, kLicenceWait);
+  // Arguments that look like options belong to the program, ours included once its own begin:
+  // "/S -x --dump" is a title with no entry, so the set is looked for in C:\.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"/S"}, {"-x"}, {"/S", "-x", "--dump"}, {"--", "--dump"}}) {
+    std::vector<std::string> all = {"--machine", "@machine", "--script", "@script"};
+    all.insert(all.end(), args.begin(), args.end());
+    run = Setup(all, "");
+    EXPECT_EQ(run.exit_code, 1) << args[0] << run.err;
+    EXPECT_EQ(run.out, kInsertDisk1Wait) << args[0];
+  }
+}
+
+TEST_F(SetupCli, DumpPrintsEachWait) {
+  const CliRun run =
+      Setup({"--machine", "@machine", "--cwd", "C:\\DIST", "--script", "@script", "--dump"}, "click Accept\n");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out.rfind("== DisplayScreen page 1: ", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("\n== DisplayScreen page 2: "), std::string::npos);
+  EXPECT_NE(run.out.find("    Notebook1 TNotebook visible=1 enabled=1 bounds=1,1,439,230 align=alClient caption=\"\" pageIndex=2\n"),
+            std::string::npos);
+  EXPECT_NE(run.out.find("\nwaiting: DisplayScreen page 2: "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace trevosa::app

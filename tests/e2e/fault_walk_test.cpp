@@ -1,0 +1,232 @@
+// Fault injection walked through whole runs of the program: for each kind of file, profile and
+// registry operation and N = 1, 2, 3, ... the Nth operation of that kind fails (access denied,
+// disk full, in use, in turn) until a run hits no fault. For each N the program either reaches
+// its end or stops with an error on the install page; a removal afterwards takes away all the
+// install made; the user's files survive byte for byte. Then the same walk over the removal.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "e2e/canaries.h"
+#include "e2e/going_on_front_end.h"
+#include "e2e/leftovers.h"
+#include "e2e/machine_snapshot.h"
+#include "e2e/program_run.h"
+#include "e2e/sample_distribution.h"
+#include "platform/sim/machine_settings.h"
+#include "support/temp_machine.h"
+
+namespace trevosa::test {
+namespace {
+
+namespace fs = std::filesystem;
+using sim::FaultKind;
+
+const String kInstallDir = "C:\\Program Files\\Orbit Labs\\Orbit Notes\\";
+const char* const kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orbit Notes";
+const char* const kWorkDir = "c/WINDOWS/Temp/trevosa_090507/";
+
+// Welcome, licence, directory and shortcut pages as proposed; the last line is "&Install".
+const char* const kInstallScript = "click Next1\nclick Accept\nclick Next1\nclick Next1\nclick Next1\n";
+constexpr size_t kInstallLine = 4;
+
+const std::pair<FaultKind, const char*> kKinds[] = {
+    {FaultKind::Open, "open"},
+    {FaultKind::Create, "create"},
+    {FaultKind::Read, "read"},
+    {FaultKind::Write, "write"},
+    {FaultKind::Delete, "delete"},
+    {FaultKind::CreateDirectory, "create directory"},
+    {FaultKind::RemoveDirectory, "remove directory"},
+    {FaultKind::SetAttributes, "set attributes"},
+    {FaultKind::Move, "move"},
+    {FaultKind::ProfileWrite, "profile write"},
+    {FaultKind::RegistryWrite, "registry write"},
+};
+const OsError kErrors[] = {OsError::AccessDenied, OsError::DiskFull, OsError::InUse};
+
+const std::vector<String> kUserFiles = {
+    "C:\\Program Files\\Orbit Labs\\notes-backup.txt", "C:\\Program Files\\user.txt", "C:\\WINDOWS\\user.ini",
+    "C:\\Documents and Settings\\User\\Desktop\\My Notes.txt"};
+
+struct Outcome {
+  bool hit = false;
+  bool ended_by_itself = false;
+  String waiting_on;
+  String escaped;
+};
+
+class FaultWalk : public ::testing::Test {
+ protected:
+  FaultWalk() {
+    sim::SimMachine::Init(root_.path() / "fresh");
+    {
+      sim::SimMachine m(root_.path() / "fresh");
+      m.settings().Set("Clock", "Now", "2026-12-15 09:05:07");
+      canaries_.Plant(m.services().files, kUserFiles);
+      PlaceDistribution(m, kSampleSourceDir);
+      PlaceSegments(m, kSampleSourceDir, 2048);
+    }
+    before_ = MachineSnapshot::Take(root_.path() / "fresh");
+  }
+
+  // A copy of the machine kept in template_name, opened.
+  std::unique_ptr<sim::SimMachine> Copy(const String& template_name, const fs::path& to) {
+    fs::copy(root_.path() / template_name, to, fs::copy_options::recursive);
+    return std::make_unique<sim::SimMachine>(to);
+  }
+
+  // The install with the nth call of kind failing from the "&Install" click on.
+  Outcome Install(sim::SimMachine& m, FaultKind kind, int n, OsError error) {
+    GoingOnFrontEnd front(kInstallScript);
+    int armed_at = -1;
+    front.BeforeLine(kInstallLine, [&] {
+      armed_at = m.faults().Calls(kind);
+      m.faults().FailNth(kind, n, error);
+    });
+    const EndedRun run = RunSetupWith(m, front, kSampleSourceDir);
+    Outcome outcome{armed_at >= 0 && m.faults().Calls(kind) >= armed_at + n, run.ended_by_itself, run.waiting_on,
+                    run.escaped};
+    m.faults().Clear();
+    return outcome;
+  }
+
+  // The removal as the user starts it: the registered command, or else the installed setup.exe.
+  // False when the machine offers neither.
+  bool Remove(sim::SimMachine& m, EndedRun& run) {
+    GoingOnFrontEnd front("click Remove\n");
+    if (auto command = m.services().registry.QueryValue(RegRoot::LocalMachine, kUninstallKey, "UninstallString")) {
+      run = RunSetupWith(m, front, "C:\\WINDOWS", SplitCommandLine(command->data).args);
+      return true;
+    }
+    if (m.services().files.FileExists(kInstallDir + "uninstaller.cfg")) {
+      run = RunSetupWith(m, front, kInstallDir);
+      return true;
+    }
+    return false;
+  }
+
+  TempDir root_;
+  Canaries canaries_;
+  MachineSnapshot before_;
+};
+
+// What the install's own record says after a fault: files it names as installed hold the
+// payload's bytes, every file of the sample it did not install is named as failed, and a run
+// that failed a file or stopped says it is incomplete. Gives the problems found.
+std::vector<String> CheckInstallRecord(sim::SimMachine& m, bool stopped) {
+  Services& s = m.services();
+  const String log = kInstallDir + "uninstaller.cfg";
+  std::vector<String> problems;
+  if (!s.files.FileExists(log)) {
+    if (!stopped) problems.push_back("a run that ended by itself left no log");
+    return problems;
+  }
+  const auto installed = s.profiles.GetKeyNames(log, "Installed Files");
+  const auto failed = s.profiles.GetKeyNames(log, "Failed Files");
+  auto named = [](const std::vector<String>& list, const String& path) {
+    for (const String& entry : list)
+      if (UpperCaseAZ(entry) == UpperCaseAZ(path)) return true;
+    return false;
+  };
+  for (const auto& [target, bytes] : SampleInstalledFiles(kInstallDir, "C:\\WINDOWS")) {
+    const bool good = s.files.FileExists(target) && s.files.ReadWholeFile(target) == bytes;
+    if (named(installed, target) && !good) problems.push_back("named as installed but wrong: " + target);
+    if (!good && !stopped && !named(failed, target)) problems.push_back("not installed and not named as failed: " + target);
+  }
+  const bool incomplete = s.profiles.GetString(log, "Name", "Incomplete", "") == "1";
+  if ((stopped || !failed.empty()) && !incomplete) problems.push_back("the log does not say the run is incomplete");
+  return problems;
+}
+
+String Describe(const char* kind, int n, OsError error) {
+  return String(kind) + " #" + std::to_string(n) + " fails with error " + std::to_string(static_cast<int>(error));
+}
+
+TEST_F(FaultWalk, EveryFaultOfTheInstallIsSurvivedAndRemovable) {
+  const auto start = std::chrono::steady_clock::now();
+  int points = 0, stopped = 0;
+  for (const auto& [kind, kind_name] : kKinds) {
+    for (int n = 1;; ++n) {
+      const OsError error = kErrors[(n - 1) % 3];
+      const String what = Describe(kind_name, n, error);
+      TempDir dir;
+      auto m = Copy("fresh", dir.path() / "m");
+      const Outcome outcome = Install(*m, kind, n, error);
+      if (!outcome.hit) {
+        EXPECT_TRUE(outcome.ended_by_itself) << what << ": a run without a fault waits: " << outcome.waiting_on;
+        break;
+      }
+      ++points;
+      // The run ends on its own, or it stops on the install page (after its error was shown).
+      EXPECT_EQ(outcome.escaped, "") << what << ": an error escaped the program";
+      if (!outcome.ended_by_itself && outcome.escaped.empty()) {
+        ++stopped;
+        EXPECT_TRUE(StartsWith(outcome.waiting_on, "DisplayScreen page 5")) << what << ": " << outcome.waiting_on;
+      }
+      EXPECT_EQ(canaries_.Damaged(m->services().files), std::vector<String>{}) << what;
+      EXPECT_EQ(CheckInstallRecord(*m, !outcome.ended_by_itself), std::vector<String>{}) << what;
+
+      EndedRun removal;
+      std::vector<LeftOver> left = SampleLeftOvers();
+      if (!outcome.ended_by_itself) {
+        left.push_back({String("dir ") + kWorkDir, "the program was ended from outside: its work directory stays"});
+        left.push_back({String("file ") + kWorkDir, "the same, its files"});
+      }
+      if (Remove(*m, removal)) {
+        EXPECT_TRUE(removal.ended_by_itself) << what << ": removal waits: " << removal.waiting_on << removal.escaped;
+      }
+      EXPECT_EQ(UnexplainedDifferences(before_, MachineSnapshot::Take(m->dir()), left), std::vector<String>{})
+          << what << (outcome.ended_by_itself ? "" : " (install stopped)");
+      EXPECT_EQ(canaries_.Damaged(m->services().files), std::vector<String>{}) << what;
+    }
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("install walk: %d fault points (%d stopped the run), %.1f s\n", points, stopped, seconds);
+  EXPECT_GT(points, 0);
+}
+
+TEST_F(FaultWalk, EveryFaultOfTheRemovalLeavesTheUserAlone) {
+  {
+    auto m = Copy("fresh", root_.path() / "installed");
+    GoingOnFrontEnd front(kInstallScript);
+    ASSERT_TRUE(RunSetupWith(*m, front, kSampleSourceDir).ended_by_itself);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  int points = 0;
+  for (const auto& [kind, kind_name] : kKinds) {
+    for (int n = 1;; ++n) {
+      const OsError error = kErrors[(n - 1) % 3];
+      const String what = Describe(kind_name, n, error);
+      TempDir dir;
+      auto m = Copy("installed", dir.path() / "m");
+      const int calls = m->faults().Calls(kind);
+      m->faults().FailNth(kind, n, error);
+      EndedRun removal;
+      ASSERT_TRUE(Remove(*m, removal));
+      const bool hit = m->faults().Calls(kind) >= calls + n;
+      m->faults().Clear();
+      EXPECT_EQ(removal.escaped, "") << what << ": an error escaped the program";
+      EXPECT_TRUE(removal.ended_by_itself || !removal.escaped.empty()) << what << ": removal waits: " << removal.waiting_on;
+      if (!hit) {
+        EXPECT_EQ(UnexplainedDifferences(before_, MachineSnapshot::Take(m->dir()), SampleLeftOvers()),
+                  std::vector<String>{})
+            << what << ": a removal without a fault";
+        break;
+      }
+      ++points;
+      // Whatever the removal could not do, it touched nothing that was there before the install.
+      for (const String& d : Differences(before_, MachineSnapshot::Take(m->dir())))
+        EXPECT_TRUE(d[0] == '+' || d == "~ events") << what << ": " << d;
+      EXPECT_EQ(canaries_.Damaged(m->services().files), std::vector<String>{}) << what;
+    }
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("removal walk: %d fault points, %.1f s\n", points, seconds);
+  EXPECT_GT(points, 0);
+}
+
+}  // namespace
+}  // namespace trevosa::test

@@ -1,0 +1,33 @@
+#include "e2e/leftovers.h"
+
+namespace trevosa::test {
+
+const std::vector<LeftOver>& SampleLeftOvers() {
+  static const std::vector<LeftOver> left{
+      {"events", "the event log records what happened; it is not part of the machine's state"},
+      {"key [HKEY_LOCAL_MACHINE\\Software\\Orbit Labs]",
+       "the log names the keys of the configured entries (Target\\Section); their parent, created on "
+       "the way, is not the application's alone"},
+      {"key [HKEY_CURRENT_USER\\Software\\Orbit Labs]", "the same, below HKEY_CURRENT_USER"},
+      {"key [HKEY_CURRENT_USER\\Software]",
+       "the same: on the old layout the user's key has no Software key until the install writes one"},
+  };
+  return left;
+}
+
+std::vector<String> UnexplainedDifferences(const MachineSnapshot& before, const MachineSnapshot& after,
+                                           const std::vector<LeftOver>& left_overs) {
+  std::vector<String> unexplained;
+  for (const String& difference : Differences(before, after)) {
+    const String name = difference.substr(2);
+    bool explained = false;
+    for (const LeftOver& left : left_overs) {
+      const bool prefix = !left.entry.empty() && left.entry.back() == '/';
+      if (prefix ? StartsWith(name, left.entry) : name == left.entry) explained = true;
+    }
+    if (!explained) unexplained.push_back(difference);
+  }
+  return unexplained;
+}
+
+}  // namespace trevosa::test

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "install_fixture.h"
+
+namespace trevosa::install::test {
+namespace {
+
+struct DirCase {
+  const char* dir;
+  const char* message;     // the box shown, or empty
+  MsgResult answer;        // for a Yes/No box
+  int page;                // after Next
+};
+
+// The directory page refuses a drive root and the Windows directory tree, and asks before
+// installing into a folder that already holds files.
+TEST(DirectoryPage, RefusesRootsAndTheWindowsTreeAndAsksBeforeAFullFolder) {
+  const DirCase cases[] = {
+      {"C:\\", "Please choose a folder for the installation. Setup cannot install into the root of a drive (C:\\).",
+       MsgResult::OK, ui::kDirectoryPage},
+      {"d:", "Please choose a folder for the installation. Setup cannot install into the root of a drive (d:).",
+       MsgResult::OK, ui::kDirectoryPage},
+      {"\\", "Please choose a folder for the installation. Setup cannot install into the root of a drive (\\).",
+       MsgResult::OK, ui::kDirectoryPage},
+      {"C:\\WINDOWS", "Please choose another folder for the installation. C:\\WINDOWS lies in the Windows directory, "
+       "where Setup cannot install.", MsgResult::OK, ui::kDirectoryPage},
+      {"c:\\windows\\system\\Acme\\", "Please choose another folder for the installation. c:\\windows\\system\\Acme\\ "
+       "lies in the Windows directory, where Setup cannot install.", MsgResult::OK, ui::kDirectoryPage},
+      {"C:\\WINDOWS2\\Acme", "", MsgResult::OK, ui::kSummaryPage},
+      {"C:\\Apps\\Empty", "", MsgResult::OK, ui::kSummaryPage},
+      {"C:\\Apps\\Full", "The folder C:\\Apps\\Full already holds files. Install into it anyway?", MsgResult::No,
+       ui::kDirectoryPage},
+      {"C:\\Apps\\Full\\", "The folder C:\\Apps\\Full\\ already holds files. Install into it anyway?", MsgResult::Yes,
+       ui::kSummaryPage},
+  };
+  for (const DirCase& c : cases) {
+    InstallFixture f;
+    f.Config("Display Desktop Options=0");
+    f.Start();
+    f.files().CreateDirectory("C:\\Apps");
+    f.files().CreateDirectory("C:\\Apps\\Empty");
+    f.files().CreateDirectory("C:\\Apps\\Full");
+    f.files().WriteWholeFile("C:\\Apps\\Full\\notes.txt", "mine");
+    auto& dialogs = f.machine().machine().dialogs();
+    dialogs.ClearShown();
+    dialogs.QueueAnswer(c.answer);
+    f.driver().SetText("Main_Dir", c.dir);
+    f.driver().Click("Next1");
+    EXPECT_EQ(f.Page(), c.page) << c.dir;
+    if (*c.message) {
+      ASSERT_EQ(dialogs.shown().size(), 1u) << c.dir;
+      EXPECT_EQ(dialogs.shown()[0].text, c.message);
+      EXPECT_EQ(dialogs.shown()[0].caption, "Destination Directory");
+    } else {
+      EXPECT_TRUE(dialogs.shown().empty()) << c.dir;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace trevosa::install::test

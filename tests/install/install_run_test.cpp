@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include "install_fixture.h"
+#include "platform/sim/sim_machine.h"
+
+namespace trevosa::install::test {
+namespace {
+
+using Keys = std::vector<String>;
+
+// One file in the System directory, two in the installation directory, a directory line for
+// its subdirectory Data; the directory typed without its trailing backslash.
+TEST(InstallRun, LogOfAPlainInstall) {
+  InstallFixture f;
+  f.Config("Display Desktop Options=0\r\nLogo File=C:\\logo.gif");
+  f.FileList("System,C:\\tool.dll\r\nInstallation Directory,C:\\tool.exe\r\nInstallation Directory,C:\\readme.txt\r\n"
+             "Installation Directory,Data,C:\\\r\n");
+  f.Payload("tool.dll", "dll");
+  f.Payload("tool.exe", "exe");
+  f.Payload("readme.txt", "text");
+  f.Payload("logo.gif", "not a picture");
+  f.Start();
+  f.InstallTo("C:\\Apps\\Tool");
+
+  EXPECT_EQ(f.Page(), ui::kFinishedPage);
+  EXPECT_EQ(f.screen().Main_Dir->Text(), "C:\\Apps\\Tool\\");
+  for (const char* file : {"tool.exe", "readme.txt", "setup.exe", "install.cfg", "finstall.cfg", "logo.gif"})
+    EXPECT_TRUE(f.files().FileExists(String("C:\\Apps\\Tool\\") + file)) << file;
+  EXPECT_EQ(f.files().ReadWholeFile("C:\\WINDOWS\\System\\tool.dll"), "dll");
+  EXPECT_TRUE(f.files().DirectoryExists("C:\\Apps\\Tool\\Data"));
+  EXPECT_EQ(f.files().ReadWholeFile("C:\\Apps\\Tool\\uninstaller.cfg"),
+            "[Installed Files]\r\n"
+            "C:\\Apps\\Tool\\uninstaller.cfg=\r\n"
+            "C:\\WINDOWS\\System\\tool.dll=\r\n"
+            "C:\\Apps\\Tool\\tool.exe=\r\n"
+            "C:\\Apps\\Tool\\readme.txt=\r\n"
+            "C:\\Apps\\Tool\\setup.exe=\r\n"
+            "C:\\Apps\\Tool\\install.cfg=\r\n"
+            "C:\\Apps\\Tool\\finstall.cfg=\r\n"
+            "C:\\Apps\\Tool\\logo.gif=\r\n"
+            "\r\n"
+            "[Files]\r\n"
+            "C:\\WINDOWS\\System\\tool.dll=\r\n"
+            "C:\\Apps\\Tool\\*.*=\r\n"
+            "C:\\Apps\\Tool\\Data\\*.*=\r\n"
+            "\r\n"
+            "[Created Folders]\r\n"
+            "C:\\Apps=\r\n"
+            "C:\\Apps\\Tool=\r\n"
+            "C:\\Apps\\Tool\\Data=\r\n"
+            "\r\n"
+            "[Folder]\r\n"
+            "C:\\Apps\\Tool\\Data\\=\r\n"
+            "\r\n"
+            "[Name]\r\n"
+            "Title=Acme Tool\r\n");
+}
+
+// The install page: every step mark green, the phases named in turn, and a bar that advances
+// once per file-list line against a maximum of twice the lines (so it stops short of its end).
+TEST(InstallRun, ProgressOnTheInstallPage) {
+  InstallFixture f;
+  f.Config("Display Desktop Options=0", "[Autoexec.bat]\r\nSET A=1=\r\n");
+  f.FileList("Installation Directory,C:\\a.txt\r\nInstallation Directory,C:\\b.txt\r\nInstallation Directory,Data,C:\\\r\n");
+  f.Payload("a.txt", "a");
+  f.Payload("b.txt", "b");
+  f.Start();
+  f.InstallTo("C:\\Apps\\Tool");
+  ui::TDisplayScreen& s = f.screen();
+  for (ui::TImage* mark : {s.Image1, s.StepMark[0], s.StepMark[1]}) {
+    EXPECT_TRUE(mark->Visible()) << mark->Name();
+    EXPECT_EQ(mark->Picture().Bitmap(), s.GreenImage->Picture().Bitmap()) << mark->Name();
+  }
+  EXPECT_EQ(s.ProgressBar1->Max(), 2 * 3 + 1);
+  EXPECT_EQ(s.ProgressBar1->Position(), 3 + 3);
+  std::vector<String> phases;
+  for (const String& c : f.view().captions)
+    if (StartsWith(c, "Label2") || StartsWith(c, "Dest1")) phases.push_back(c);
+  EXPECT_EQ(phases, (std::vector<String>{"Dest1: Installing : a.txt", "Dest1: Installing : b.txt",
+                                         "Dest1: Creating Directories .. ", "Dest1: Installing : setup.exe",
+                                         "Dest1: Installing : install.cfg", "Dest1: Installing : finstall.cfg",
+                                         "Label2: Creating Folders", "Label2: Creating Registry Entries",
+                                         "Label2: Creating Uninstaller", "Label2: Finished"}));
+}
+
+// Files in the four system directories are logged one by one, compared exactly with the
+// Windows directory as the system gives it; any other directory as a whole. A directory line
+// for a system directory creates and logs nothing.
+TEST(InstallRun, SystemDirectoriesAreLoggedFileByFile) {
+  InstallFixture f;
+  f.Config("Display Desktop Options=0");
+  f.FileList("Windows,C:\\w.dll\r\nSystem,C:\\s.dll\r\nSystem32,C:\\s32.dll\r\nFonts,C:\\f.ttf\r\n"
+             "Root,windows,system,C:\\lower.dll\r\nWindows,Extra,C:\\x.dll\r\nSystem,C:\\\r\n"
+             "Root,Tools,C:\\t1.exe\r\nRoot,Tools,C:\\t2.exe\r\n");
+  for (const char* name : {"w.dll", "s.dll", "s32.dll", "f.ttf", "lower.dll", "x.dll", "t1.exe", "t2.exe"})
+    f.Payload(name, name);
+  f.Start();
+  f.InstallTo("C:\\Apps\\Tool\\");
+  const String log = "C:\\Apps\\Tool\\uninstaller.cfg";
+  EXPECT_EQ(f.LogSection(log, kFilesSection),
+            (Keys{"C:\\WINDOWS\\w.dll", "C:\\WINDOWS\\System\\s.dll", "C:\\WINDOWS\\System32\\s32.dll",
+                  "C:\\WINDOWS\\Fonts\\f.ttf", "C:\\windows\\system\\*.*", "C:\\WINDOWS\\Extra\\*.*",
+                  "C:\\Tools\\*.*", "C:\\Apps\\Tool\\*.*"}));
+  EXPECT_EQ(f.LogSection(log, kFolderSection), Keys{});
+  EXPECT_EQ(f.LogSection(log, kCreatedFoldersSection),
+            (Keys{"C:\\WINDOWS\\Extra", "C:\\Tools", "C:\\Apps", "C:\\Apps\\Tool"}));
+  EXPECT_EQ(f.files().ReadWholeFile("C:\\WINDOWS\\SYSTEM\\lower.dll"), "lower.dll");
+}
+
+// A destination listed twice: the first line's source is removed from WorkDir once copied, so
+// a repeat of the same line copies nothing (and is no failure); a line with another source
+// replaces the copy.
+TEST(InstallRun, RepeatedDestinations) {
+  InstallFixture f;
+  f.Config("Display Desktop Options=0");
+  f.FileList("Installation Directory,C:\\a.txt\r\nInstallation Directory,C:\\a.txt\r\n"
+             "Installation Directory,C:\\b.txt\r\nInstallation Directory,C:\\v2\\b.txt\r\n");
+  f.Payload("a.txt", "a");
+  f.Payload("b.txt", "b one");
+  f.Payload("v2\\b.txt", "b two");
+  f.Start();
+  const String work = f.state().WorkDir;
+  f.InstallTo("C:\\Apps\\Tool");
+  EXPECT_EQ(f.files().ReadWholeFile("C:\\Apps\\Tool\\a.txt"), "a");
+  EXPECT_EQ(f.files().ReadWholeFile("C:\\Apps\\Tool\\b.txt"), "b two");
+  EXPECT_FALSE(f.files().FileExists(work + "a.txt"));
+  EXPECT_FALSE(f.files().FileExists(work + "b.txt"));
+  EXPECT_TRUE(f.files().FileExists(work + "v2\\b.txt"));
+  EXPECT_EQ(f.LogSection("C:\\Apps\\Tool\\uninstaller.cfg", kFailedFilesSection), Keys{});
+  EXPECT_EQ(f.screen().Find(kFailedFilesLabel), nullptr);
+}
+
+// Files that cannot be copied do not stop the run; the Finished page counts and names them and
+// the log marks the install incomplete.
+TEST(InstallRun, CopyErrorsAreReportedAndTheRunGoesOn) {
+  InstallFixture f;
+  f.Config("Display Desktop Options=0");
+  String list;
+  for (int i = 1; i <= 6; ++i) {
+    list += "Installation Directory,C:\\f" + std::to_string(i) + ".dat\r\n";
+    f.Payload("f" + std::to_string(i) + ".dat", "data");
+  }
+  f.FileList(list);
+  f.Start();
+  f.files().CreateDirectory("C:\\Apps");
+  f.files().CreateDirectory("C:\\Apps\\Tool");
+  f.files().WriteWholeFile("C:\\Apps\\Tool\\f5.dat", "the user's own");
+  f.files().SetAttributes("C:\\Apps\\Tool\\f5.dat", faReadOnly);
+  // The sources of f2, f3 and f4 cannot be read.
+  for (int nth : {2, 3, 4}) f.machine().machine().faults().FailNth(sim::FaultKind::Open, nth, OsError::AccessDenied);
+  f.InstallTo("C:\\Apps\\Tool");
+
+  EXPECT_EQ(f.Page(), ui::kFinishedPage);
+  for (const char* copied : {"f1.dat", "f6.dat", "setup.exe", "finstall.cfg"})
+    EXPECT_TRUE(f.files().FileExists(String("C:\\Apps\\Tool\\") + copied)) << copied;
+  EXPECT_EQ(f.files().ReadWholeFile("C:\\Apps\\Tool\\f5.dat"), "the user's own");
+  auto* label = f.screen().Find(kFailedFilesLabel);
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->Visible());
+  EXPECT_EQ(label->Caption(), "4 files could not be installed: f2.dat, f3.dat, f4.dat and 1 more (see uninstaller.cfg).");
+  EXPECT_EQ(f.screen().RxLabel2->Caption(), "Installation Incomplete:");
+  const String log = "C:\\Apps\\Tool\\uninstaller.cfg";
+  EXPECT_EQ(f.LogSection(log, kFailedFilesSection),
+            (Keys{"C:\\Apps\\Tool\\f2.dat", "C:\\Apps\\Tool\\f3.dat", "C:\\Apps\\Tool\\f4.dat", "C:\\Apps\\Tool\\f5.dat"}));
+  const IniText text(f.files().ReadWholeFile(log));
+  EXPECT_EQ(text.Get(kNameSection, kIncompleteKey), "1");
+  EXPECT_EQ(text.Get(kNameSection, kErrorKey), std::nullopt);
+  // The user's read-only file is not named as installed, so no uninstall deletes it.
+  const Keys installed = f.LogSection(log, kInstalledFilesSection);
+  EXPECT_EQ(std::count(installed.begin(), installed.end(), "C:\\Apps\\Tool\\f5.dat"), 0);
+  EXPECT_EQ(std::count(installed.begin(), installed.end(), "C:\\Apps\\Tool\\f6.dat"), 1);
+}
+
+// A copy that breaks off after creating its destination leaves a partial file of the install:
+// named as installed, so that the uninstaller removes it, and as failed.
+TEST(InstallRun, PartialCopyIsInstalledAndFailed) {
+  InstallFixture f;
+  f.Config("Display Desktop Options=0");
+  f.FileList("Installation Directory,C:\\big.dat\r\n");
+  f.Payload("big.dat", String(20000, 'x'));
+  f.Start();
+  f.machine().machine().faults().FailNth(sim::FaultKind::Write, 2, OsError::DiskFull);
+  f.InstallTo("C:\\Apps\\Tool");
+  const String log = "C:\\Apps\\Tool\\uninstaller.cfg";
+  EXPECT_EQ(f.LogSection(log, kFailedFilesSection), Keys{"C:\\Apps\\Tool\\big.dat"});
+  const Keys installed = f.LogSection(log, kInstalledFilesSection);
+  EXPECT_EQ(std::count(installed.begin(), installed.end(), "C:\\Apps\\Tool\\big.dat"), 1);
+}
+
+TEST(InstallRun, OneFailedFileIsNamed) {
+  InstallFixture f;
+  f.Config("Display Desktop Options=0");
+  f.FileList("Installation Directory,C:\\missing.dll\r\n");
+  f.Start();
+  f.InstallTo("C:\\Apps\\Tool");
+  EXPECT_EQ(f.screen().Find(kFailedFilesLabel)->Caption(), "1 file could not be installed: missing.dll.");
+}
+
+// An error that ends the run is shown with its text; the wizard stays on the install page and
+// the log keeps what was done, marked as stopped.
+TEST(InstallRun, ErrorThatEndsTheRunIsShownAndLogged) {
+  struct Case {
+    const char* name;
+    const char* file_list;
+    const char* sections;
+    bool fail_registry;
+    const char* message;
+    const char* logged_section;
+    const char* logged_key;
+  };
+  const Case cases[] = {
+      {"file without a directory", "Installation Directory,C:\\a.txt\r\nC:\\b.txt\r\n", "", false,
+       "Unable to create directory", kFilesSection, "C:\\Apps\\Tool\\*.*"},
+      {"registry key refused", "Installation Directory,C:\\a.txt\r\n",
+       "[INI\\Registry]\r\nCount=1\r\nINIREG 0=HKEY_LOCAL_MACHINE\\Software\\Acme,Tool,Path,C:\\Tool\r\n", true,
+       "Failed to create key Software\\Acme\\Tool", kRegistrySection, "HKEY_LOCAL_MACHINE\\Software\\Acme\\Tool"},
+  };
+  for (const Case& c : cases) {
+    InstallFixture f;
+    f.Config("Display Desktop Options=0", c.sections);
+    f.FileList(c.file_list);
+    f.Payload("a.txt", "a");
+    f.Start();
+    if (c.fail_registry) f.machine().machine().faults().FailNth(sim::FaultKind::RegistryWrite, 1, OsError::AccessDenied);
+    f.machine().machine().dialogs().ClearShown();
+    f.InstallTo("C:\\Apps\\Tool");
+    EXPECT_EQ(f.Page(), ui::kInstallPage) << c.name;
+    const auto& shown = f.machine().machine().dialogs().shown();
+    ASSERT_EQ(shown.size(), 1u) << c.name;
+    EXPECT_EQ(shown[0].text, c.message) << c.name;
+    EXPECT_EQ(shown[0].caption, "Trevosa") << c.name;
+    EXPECT_TRUE(f.files().FileExists("C:\\Apps\\Tool\\a.txt")) << c.name;
+    const String log = "C:\\Apps\\Tool\\uninstaller.cfg";
+    const IniText text(f.files().ReadWholeFile(log));
+    EXPECT_TRUE(text.Get(c.logged_section, c.logged_key).has_value()) << c.name;
+    EXPECT_EQ(text.Get(kNameSection, kTitleKey), "Acme Tool") << c.name;
+    EXPECT_EQ(text.Get(kNameSection, kIncompleteKey), "1") << c.name;
+    EXPECT_EQ(text.Get(kNameSection, kErrorKey), c.message) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace trevosa::install::test

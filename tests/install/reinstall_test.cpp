@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "install_fixture.h"
+
+namespace trevosa::install::test {
+namespace {
+
+using Keys = std::vector<String>;
+
+const String kLog = "C:\\Apps\\Tool\\uninstaller.cfg";
+const char* const kEntries =
+    "[INI\\Registry]\r\nCount=2\r\nINIREG 0=app.ini,Options,Color,Blue\r\n"
+    "INIREG 1=HKEY_LOCAL_MACHINE\\Software\\Acme,Tool,Path,C:\\Tool\r\n";
+
+void FirstInstall(InstallFixture& f) {
+  f.Config("Display Desktop Options=0", kEntries);
+  f.FileList("Installation Directory,Data,C:\\Data\\a.txt\r\nInstallation Directory,Logs,C:\\\r\n");
+  f.Payload("Data\\a.txt", "a");
+  f.Start();
+  f.InstallTo("C:\\Apps\\Tool");
+  ASSERT_EQ(f.Page(), ui::kFinishedPage);
+}
+
+// A second install of the same application replaces the log, carries the folders the first one
+// created, and clears the INI file and registry key the first one wrote.
+TEST(Reinstall, CarriesCreatedFoldersAndClearsItsOwnEntries) {
+  InstallFixture f;
+  FirstInstall(f);
+  EXPECT_EQ(f.LogSection(kLog, kCreatedFoldersSection),
+            (Keys{"C:\\Apps", "C:\\Apps\\Tool", "C:\\Apps\\Tool\\Data", "C:\\Apps\\Tool\\Logs"}));
+  f.files().RemoveDirectory("C:\\Apps\\Tool\\Logs");
+  f.services().registry.SetValue(RegRoot::LocalMachine, "Software\\Acme\\Tool", "Stale", {REG_TYPE_SZ, "x"});
+  f.files().WriteWholeFile("C:\\WINDOWS\\app.ini", "[Stale]\r\nKey=1\r\n");
+
+  f.NewWindow();
+  f.Config("Display Desktop Options=0", kEntries);
+  f.FileList("Installation Directory,Data,C:\\Data\\a.txt\r\n");
+  f.Start();
+  f.InstallTo("C:\\Apps\\Tool");
+  ASSERT_EQ(f.Page(), ui::kFinishedPage);
+
+  // Logs is gone and is not carried; the others exist and no longer count as created now.
+  EXPECT_EQ(f.LogSection(kLog, kCreatedFoldersSection), (Keys{"C:\\Apps", "C:\\Apps\\Tool", "C:\\Apps\\Tool\\Data"}));
+  EXPECT_EQ(f.LogSection(kLog, kFolderSection), Keys{});
+  EXPECT_EQ(f.files().ReadWholeFile("C:\\WINDOWS\\app.ini"), "[Options]\r\nColor=Blue\r\n");
+  const Keys installed = f.LogSection(kLog, kInstalledFilesSection);
+  EXPECT_EQ(std::count(installed.begin(), installed.end(), "C:\\WINDOWS\\app.ini"), 1);
+  EXPECT_EQ(f.services().registry.ValueNames(RegRoot::LocalMachine, "Software\\Acme\\Tool"), Keys{"Path"});
+}
+
+// Another application's log in the directory says nothing about this install.
+TEST(Reinstall, AnotherApplicationsLogIsNotCarried) {
+  InstallFixture f;
+  FirstInstall(f);
+  f.NewWindow();
+  f.Payload("install.cfg", "[Setup Screen]\r\nReStart Option=0\r\nText Line 1=Other App\r\n"
+                           "Display Desktop Options=0\r\n[INI\\Registry]\r\nCount=1\r\nINIREG 0=app.ini,Other,Key,1\r\n");
+  f.FileList("Installation Directory,Data,C:\\Data\\a.txt\r\n");
+  f.Start();
+  f.InstallTo("C:\\Apps\\Tool");
+  ASSERT_EQ(f.Page(), ui::kFinishedPage);
+  EXPECT_EQ(f.LogSection(kLog, kCreatedFoldersSection), Keys{});
+  // The first application's INI file is not this one's to clear, nor to remove.
+  EXPECT_EQ(f.files().ReadWholeFile("C:\\WINDOWS\\app.ini"), "[Options]\r\nColor=Blue\r\n\r\n[Other]\r\nKey=1\r\n");
+  const Keys installed = f.LogSection(kLog, kInstalledFilesSection);
+  EXPECT_EQ(std::count(installed.begin(), installed.end(), "C:\\WINDOWS\\app.ini"), 0);
+}
+
+}  // namespace
+}  // namespace trevosa::install::test

@@ -1,0 +1,62 @@
+// The self-delete batch: its lines, and a file no one else can have prepared.
+#include <gtest/gtest.h>
+
+#include "support/temp_machine.h"
+#include "uninstall/self_delete_batch.h"
+
+namespace trevosa::uninstall {
+namespace {
+
+std::vector<String> Wait() {
+  return {"set tries=0", ":wait", "set /a tries+=1", "ping -n 2 127.0.0.1 >nul", "del setup.exe",
+          "if exist setup.exe if %tries% lss 30 goto wait", "cd.."};
+}
+
+std::vector<String> Concat(std::vector<String> a, const std::vector<String>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(SelfDeleteBatch, LinesEnterTheDirectoryWaitDeleteGoUpRemoveAndDeleteThemselves) {
+  struct Case {
+    String dir, last;
+    std::vector<String> lines;
+  } cases[] = {
+      {"C:\\PROGRA~1\\ACME\\TOOL\\", "TOOL",
+       Concat(Concat({"Rem Goto Drive of Installed Files.", "C:", "cd\\", "cd PROGRA~1", "cd ACME", "cd TOOL"}, Wait()),
+              {"rd TOOL", "del \"%~f0\"", "exit"})},
+      // No directory name: the drive text takes the place of the last one.
+      {"D:\\", "", Concat(Concat({"Rem Goto Drive of Installed Files.", "D:", "cd\\"}, Wait()),
+                          {"rd D:", "del \"%~f0\"", "exit"})},
+      // Long names stay one word; % would be expanded, operators would run commands.
+      {"C:\\My Apps\\100% & more\\", "100% & more",
+       Concat(Concat({"Rem Goto Drive of Installed Files.", "C:", "cd\\", "cd \"My Apps\"", "cd \"100%% & more\""},
+                     Wait()),
+              {"rd \"100%% & more\"", "del \"%~f0\"", "exit"})},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SelfDeleteBatchLines(c.dir, c.last), c.lines) << c.dir;
+}
+
+TEST(SelfDeleteBatch, NoBatchForAPathOffADrive) {
+  EXPECT_TRUE(SelfDeleteBatchLines("\\\\server\\share\\app\\", "app").empty());
+  EXPECT_TRUE(SelfDeleteBatchLines("app\\", "app").empty());
+  EXPECT_TRUE(SelfDeleteBatchLines("", "").empty());
+}
+
+TEST(SelfDeleteBatch, WrittenToANewFileNeverIntoOneThatExists) {
+  test::TempMachine m;
+  FileSystem& files = m.files();
+  const String temp = "C:\\WINDOWS\\Temp\\";
+  files.WriteWholeFile(temp + "trevosa.bat", "format C:\r\n");
+  files.WriteWholeFile(temp + "trevosa_2.bat", "planted");
+  auto path = WriteSelfDeleteBatch(files, temp, {"Rem one", "exit"});
+  ASSERT_TRUE(path);
+  EXPECT_EQ(*path, temp + "trevosa_3.bat");
+  EXPECT_EQ(files.ReadWholeFile(*path), "Rem one\r\nexit\r\n");
+  EXPECT_EQ(files.ReadWholeFile(temp + "trevosa.bat"), "format C:\r\n");
+  EXPECT_EQ(files.ReadWholeFile(temp + "trevosa_2.bat"), "planted");
+  EXPECT_FALSE(WriteSelfDeleteBatch(files, "C:\\Absent\\", {"exit"}));
+}
+
+}  // namespace
+}  // namespace trevosa::uninstall

@@ -1,0 +1,387 @@
+// The uninstaller end to end on a simulated machine: preparation, "&Start", the window's
+// clean-up and the batch that runs after the program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/sim/scripted_dialogs.h"
+#include "support/temp_machine.h"
+#include "ui/display_screen.h"
+#include "ui/headless/script_driver.h"
+#include "uninstall/registry_removal.h"
+#include "uninstall/screen_cleanup.h"
+#include "uninstall/uninstall_run.h"
+
+namespace trevosa::uninstall {
+namespace {
+
+const String kDir = "C:\\Program Files\\Acme\\Tool\\";
+const String kDesktop = "C:\\Documents and Settings\\User\\Desktop\\";
+const String kPrograms = "C:\\Documents and Settings\\User\\Start Menu\\Programs\\";
+const String kKey = "Software\\Microsoft\\Windows\\currentversion\\uninstall\\Acme Tool";
+
+// Log lines: each entry a key with an empty value, sections in the given order.
+String Log(const std::vector<std::pair<String, std::vector<String>>>& sections, const String& title = "Acme Tool") {
+  String text;
+  for (const auto& [section, keys] : sections) {
+    text += "[" + section + "]\r\n";
+    for (const String& k : keys) text += k + "=\r\n";
+    text += "\r\n";
+  }
+  if (!title.empty()) text += "[Name]\r\nTitle=" + title + "\r\n";
+  return text;
+}
+
+// A view that records the status line each time the run lets window messages through.
+class StatusRecorder : public ui::ControlView {
+ public:
+  explicit StatusRecorder(ui::TDisplayScreen& screen) : screen_(screen) { screen_.SetView(this); }
+  ~StatusRecorder() override {
+    if (screen_.View() == this) screen_.SetView(nullptr);
+  }
+  void ProcessMessages() override {
+    ui::TControl* status = screen_.Find("StatusLine");
+    if (status && !status->Caption().empty() && (shown.empty() || shown.back() != status->Caption()))
+      shown.push_back(status->Caption());
+  }
+  void Repaint(ui::TForm&) override {}
+  std::vector<String> shown;
+
+ private:
+  ui::TDisplayScreen& screen_;
+};
+
+class Uninstaller : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    files().CreateDirectory("C:\\Program Files\\Acme");
+    files().CreateDirectory(ExcludeTrailingBackslash(kDir));
+    Put(kDir + "setup.exe");
+    Put(kDir + "install.cfg");
+    services().registry.CreateKey(RegRoot::LocalMachine, kKey);
+    services().registry.SetValue(RegRoot::LocalMachine, kKey, "UninstallString",
+                                 {REG_TYPE_SZ, "\"" + kDir + "setup.exe\" Acme Tool"});
+  }
+  Services& services() { return m_.services(); }
+  FileSystem& files() { return m_.files(); }
+  sim::ScriptedDialogs& dialogs() { return m_.machine().dialogs(); }
+  void Put(const String& path, const String& bytes = "x") { files().WriteWholeFile(path, bytes); }
+  void WriteLog(const String& text, const String& dir = kDir) { Put(dir + "uninstaller.cfg", text); }
+
+  // The installed copy started from dir; its program file is in use while it runs.
+  void Start(std::vector<String> args = {}, const String& dir = kDir) {
+    files().SetCurrentDirectory(ExcludeTrailingBackslash(dir));
+    if (files().FileExists(dir + "setup.exe")) m_.machine().SetInUse(dir + "setup.exe", true);
+    program_ = dir + "setup.exe";
+    CloseWindow();
+    run_ = std::make_unique<UninstallRun>(args);
+    cleanup_ = std::make_unique<ScreenCleanup>(run_.get());
+    screen_ = std::make_unique<ui::TDisplayScreen>(services(), ui::StartInfo{args, true, ExcludeTrailingBackslash(dir)});
+    view_ = std::make_unique<StatusRecorder>(*screen_);
+    driver_ = std::make_unique<ui::headless::ScriptDriver>(*screen_, &dialogs());
+    screen_->SetUninstallPreparer(run_.get());
+    screen_->SetWindowCleanup(cleanup_.get());
+    screen_->SetClientSize(1024, 768);
+    screen_->FormShow();
+  }
+  void CloseWindow() {
+    driver_.reset();
+    view_.reset();
+    screen_.reset();
+  }
+  void PressStart() { driver_->Click("Remove"); }
+  // The window goes, the program ends, and what it left to run runs.
+  void End() {
+    screen_->FormDestroy();
+    m_.machine().SetInUse(program_, false);
+    m_.machine().RunPendingAfterExit();
+  }
+  std::vector<String> Asked() {
+    std::vector<String> texts;
+    for (const auto& shown : dialogs().shown()) texts.push_back(shown.text);
+    return texts;
+  }
+  bool Logged(const String& prefix) {
+    auto events = m_.machine().Events();
+    return std::any_of(events.begin(), events.end(), [&](const String& e) { return StartsWith(e, prefix); });
+  }
+  ui::TDisplayScreen& screen() { return *screen_; }
+
+  test::TempMachine m_;
+  String program_;
+  std::unique_ptr<UninstallRun> run_;
+  std::unique_ptr<ScreenCleanup> cleanup_;
+  std::unique_ptr<ui::TDisplayScreen> screen_;
+  std::unique_ptr<StatusRecorder> view_;
+  std::unique_ptr<ui::headless::ScriptDriver> driver_;
+};
+
+TEST_F(Uninstaller, RemovesACreatedInstallationWithEverythingTheApplicationLeftThere) {
+  files().CreateDirectory(ExcludeTrailingBackslash(kDir + "Data"));
+  files().CreateDirectory(ExcludeTrailingBackslash(kPrograms + "Acme"));
+  files().CreateDirectory(ExcludeTrailingBackslash(kPrograms + "Acme\\Tool"));
+  Put(kDir + "tool.exe");
+  Put(kDir + "Data\\table.dat");
+  Put(kDir + "Data\\saved-later.dat");  // written by the application after the install
+  Put(kPrograms + "Acme\\Tool\\Tool.lnk");
+  Put("C:\\WINDOWS\\System\\tool.dll");
+  services().registry.CreateKey(RegRoot::CurrentUser, "Software\\Acme\\Tool\\Options");
+  WriteLog(Log({{"Files", {"C:\\WINDOWS\\System\\tool.dll", kDir + "*.*", kDir + "Data\\*.*",
+                           kPrograms + "Acme\\Tool\\Tool.lnk"}},
+                {"Folder", {kDir + "Data", kPrograms + "Acme\\Tool", kPrograms + "Acme"}},
+                {"Registry", {"HKEY_CURRENT_USER\\Software\\Acme\\Tool"}},
+                {"Installed Files", {"C:\\WINDOWS\\System\\tool.dll", kDir + "setup.exe", kDir + "install.cfg",
+                                     kDir + "tool.exe", kDir + "Data\\table.dat", kPrograms + "Acme\\Tool\\Tool.lnk"}},
+                {"Created Folders", {kDir, kDir + "Data", kPrograms + "Acme", kPrograms + "Acme\\Tool"}}}));
+  Start({"Acme", "Tool"});
+  EXPECT_EQ(run_->UninstallTitle(), "Acme Tool");
+  EXPECT_EQ(run_->UninstallDir(), kDir);
+  EXPECT_TRUE(screen().Remove->Visible());
+  dialogs().QueueAnswer(MsgResult::Yes);
+  PressStart();
+
+  EXPECT_EQ(Asked(), std::vector<String>{"File Possible used by Windows.\rC:\\WINDOWS\\System\\tool.dll\rDelete Anyway?"});
+  EXPECT_FALSE(files().FileExists("C:\\WINDOWS\\System\\tool.dll"));
+  EXPECT_FALSE(files().DirectoryExists(ExcludeTrailingBackslash(kPrograms + "Acme")));
+  EXPECT_FALSE(files().DirectoryExists(ExcludeTrailingBackslash(kDir + "Data")));
+  EXPECT_TRUE(files().FileExists(kDir + "setup.exe"));  // running: left to the batch
+  EXPECT_FALSE(files().FileExists(kDir + "uninstaller.cfg"));
+  EXPECT_FALSE(services().registry.KeyExists(RegRoot::LocalMachine, kKey));
+  EXPECT_FALSE(services().registry.KeyExists(RegRoot::CurrentUser, "Software\\Acme\\Tool"));
+  EXPECT_TRUE(services().registry.KeyExists(RegRoot::CurrentUser, "Software\\Acme"));
+  // The page at the end: fourth phase bold, bar full, the button says Close, the window closed.
+  EXPECT_EQ(screen().Start4->Font().Style(), ui::fsBold);
+  for (ui::TLabel* l : {screen().Start1, screen().Start2, screen().Start3}) EXPECT_EQ(l->Font().Style(), 0);
+  EXPECT_EQ(screen().ProgressBar2->Max(), 8);
+  EXPECT_EQ(screen().ProgressBar2->Position(), 8);
+  EXPECT_EQ(screen().Remove->Caption(), "Close");
+  EXPECT_EQ(screen().TextInfo2->Caption(), "All Files,Folders and Icons Removed");
+  EXPECT_TRUE(screen().Closed());
+
+  End();
+  EXPECT_TRUE(Logged("open C:\\WINDOWS\\Temp\\trevosa.bat show=0"));
+  EXPECT_FALSE(files().DirectoryExists(ExcludeTrailingBackslash(kDir)));
+  EXPECT_TRUE(files().DirectoryExists("C:\\Program Files\\Acme"));
+  EXPECT_FALSE(files().FileExists("C:\\WINDOWS\\Temp\\trevosa.bat"));
+}
+
+// Installed into folders that were there before: every file of the user's stays, byte for
+// byte; what the install created goes.
+TEST_F(Uninstaller, KeepsTheUsersFilesInFoldersTheInstallOnlyUsed) {
+  const std::pair<String, String> user_files[] = {
+      {kDesktop + "letter.doc", "Dear ..."},
+      {kDesktop + "budget.xls", String("\x00\x01\xFF binary", 10)},
+      {kDesktop + "Photos\\beach.jpg", "JFIF"},
+      {"C:\\Program Files\\notes.txt", "mine"},
+  };
+  files().CreateDirectory(ExcludeTrailingBackslash(kDesktop + "Photos"));
+  for (const auto& [path, bytes] : user_files) Put(path, bytes);
+  files().CreateDirectory(ExcludeTrailingBackslash(kDesktop + "Acme"));
+  Put(kDesktop + "Acme\\later.txt");
+  for (const char* name : {"setup.exe", "install.cfg", "tool.exe"}) Put(kDesktop + name);
+  services().registry.SetValue(RegRoot::LocalMachine, kKey, "UninstallString",
+                               {REG_TYPE_SZ, "\"" + kDesktop + "setup.exe\" Acme Tool"});
+  WriteLog(Log({{"Files", {kDesktop + "*.*", kDesktop + "Acme\\*.*", "C:\\Program Files\\*.*"}},
+                {"Folder", {kDesktop + "Acme"}},
+                {"Installed Files", {kDesktop + "setup.exe", kDesktop + "install.cfg", kDesktop + "tool.exe"}},
+                {"Created Folders", {kDesktop + "Acme"}}}),
+           kDesktop);
+  Start({}, kDesktop);
+  PressStart();
+  End();
+  for (const auto& [path, bytes] : user_files) {
+    ASSERT_TRUE(files().FileExists(path)) << path;
+    EXPECT_EQ(files().ReadWholeFile(path), bytes) << path;
+  }
+  for (const char* name : {"setup.exe", "install.cfg", "tool.exe", "uninstaller.cfg"})
+    EXPECT_FALSE(files().FileExists(kDesktop + name)) << name;
+  EXPECT_FALSE(files().DirectoryExists(ExcludeTrailingBackslash(kDesktop + "Acme")));
+  EXPECT_TRUE(files().DirectoryExists(ExcludeTrailingBackslash(kDesktop)));
+}
+
+// A log without the install's record of what it wrote: only exact file keys are deleted, masks
+// delete nothing, no directory is removed or swept.
+TEST_F(Uninstaller, ALogWithoutOwnershipDeletesOnlyNamedFiles) {
+  Put(kDir + "tool.exe");
+  Put(kDir + "user.txt");
+  files().CreateDirectory(ExcludeTrailingBackslash(kDir + "Empty"));
+  WriteLog(Log({{"Files", {kDir + "*.*", kDir + "tool.exe"}}, {"Folder", {kDir + "Empty"}}}));
+  Start();
+  PressStart();
+  EXPECT_FALSE(files().FileExists(kDir + "tool.exe"));
+  EXPECT_TRUE(files().FileExists(kDir + "user.txt"));
+  EXPECT_TRUE(files().FileExists(kDir + "install.cfg"));
+  EXPECT_TRUE(files().DirectoryExists(ExcludeTrailingBackslash(kDir + "Empty")));
+}
+
+// Protected entries (inside the Windows directory tree) are asked about until "All".
+TEST_F(Uninstaller, ProtectedEntriesAreAskedAboutUntilAll) {
+  const String w = "C:\\WINDOWS\\";
+  const std::vector<String> logged = {w + "System\\a.dll", kDir + "tool.exe", w + "Start Menu\\Tool.lnk",
+                                      w + "app.ini", w + "System32\\b.dll"};
+  struct Case {
+    std::vector<MsgResult> answers;
+    size_t asked;
+    std::vector<bool> deleted;  // per logged file
+  } cases[] = {
+      {{MsgResult::No, MsgResult::Yes, MsgResult::Cancel}, 3, {false, true, true, true, false}},
+      {{MsgResult::All}, 1, {true, true, true, true, true}},
+      {{MsgResult::Yes, MsgResult::All}, 2, {true, true, true, true, true}},
+  };
+  for (const Case& c : cases) {
+    m_.machine().SetInUse(kDir + "setup.exe", false);
+    SetUp();
+    files().CreateDirectory("C:\\WINDOWS\\Start Menu");
+    for (const String& f : logged) Put(f);
+    WriteLog(Log({{"Files", logged}, {"Installed Files", logged}}));
+    dialogs().ClearShown();
+    for (MsgResult a : c.answers) dialogs().QueueAnswer(a);
+    Start();
+    PressStart();
+    auto asked = Asked();
+    EXPECT_EQ(asked.size(), c.asked);
+    for (const String& text : asked) EXPECT_EQ(text.find(".lnk"), String::npos) << text;
+    for (size_t i = 0; i < logged.size(); ++i) EXPECT_EQ(!files().FileExists(logged[i]), c.deleted[i]) << logged[i];
+    CloseWindow();
+  }
+}
+
+// The status line names each step; a protected file answered No is skipped, the installation
+// directory's files go without a question.
+TEST_F(Uninstaller, StatusLineNamesEachStep) {
+  Put("C:\\WINDOWS\\SYSTEM\\tool.dll");
+  WriteLog(Log({{"Files", {"C:\\WINDOWS\\SYSTEM\\tool.dll", kDir + "*.*"}},
+                {"Folder", {kPrograms + "Acme"}},
+                {"Installed Files", {"C:\\WINDOWS\\SYSTEM\\tool.dll", kDir + "install.cfg"}}}));
+  dialogs().QueueAnswer(MsgResult::No);
+  Start();
+  PressStart();
+  EXPECT_EQ(view_->shown, (std::vector<String>{"Skipping tool.dll", "Deleteing *.*", "Removing C:\\WINDOWS\\SYSTEM\\",
+                                              "Removing " + kDir, "Removing " + kPrograms + "Acme"}));
+  EXPECT_TRUE(files().FileExists("C:\\WINDOWS\\SYSTEM\\tool.dll"));
+  EXPECT_FALSE(files().FileExists(kDir + "install.cfg"));
+  EXPECT_EQ(Asked().size(), 1u);
+}
+
+// Program folders go child first; a parent logged before its child stays.
+TEST_F(Uninstaller, NestedFoldersGoOnlyChildFirst) {
+  for (const char* d : {"X", "X\\Y", "P", "P\\Q"}) files().CreateDirectory(ExcludeTrailingBackslash(kPrograms + d));
+  WriteLog(Log({{"Files", {kDir + "*.*"}},
+                {"Folder", {kPrograms + "X\\Y", kPrograms + "X", kPrograms + "P", kPrograms + "P\\Q"}},
+                {"Installed Files", {kDir + "setup.exe"}},
+                {"Created Folders", {kPrograms + "X", kPrograms + "X\\Y", kPrograms + "P", kPrograms + "P\\Q"}}}));
+  Start();
+  PressStart();
+  EXPECT_FALSE(files().DirectoryExists(kPrograms + "X"));
+  EXPECT_TRUE(files().DirectoryExists(kPrograms + "P"));
+  EXPECT_FALSE(files().DirectoryExists(kPrograms + "P\\Q"));
+}
+
+TEST_F(Uninstaller, NoLogAndNoTitleLeavesOnlyCancel) {
+  Start();
+  EXPECT_EQ(screen().TextInfo1->Caption(), "No Uninstall Information Found!!");
+  EXPECT_FALSE(screen().Remove->Visible());
+  EXPECT_EQ(screen().Notebook1->PageIndex(), ui::kUninstallerPage);
+  EXPECT_FALSE(run_->SelfDeleteBatch());
+  driver_->Click("BitBtn1");
+  End();
+  EXPECT_FALSE(Logged("open"));
+  EXPECT_TRUE(files().FileExists(kDir + "setup.exe"));
+}
+
+TEST_F(Uninstaller, ALogWithoutFilesStillDeletesTheRegistration) {
+  WriteLog(Log({{"Folder", {kDir + "Data"}}}));
+  Start();
+  PressStart();
+  EXPECT_EQ(screen().Find("StatusLine")->Caption(), "Unable to Find uninstall.cfg!!");
+  EXPECT_FALSE(services().registry.KeyExists(RegRoot::LocalMachine, kKey));
+  EXPECT_EQ(screen().Remove->Caption(), "Close");
+}
+
+// Leaving without "&Start" removes nothing, and the unused batch goes instead of running.
+TEST_F(Uninstaller, CancelledUninstallStartsNoBatch) {
+  WriteLog(Log({{"Files", {kDir + "*.*"}}, {"Installed Files", {kDir + "setup.exe"}}}));
+  Start();
+  ASSERT_TRUE(run_->SelfDeleteBatch());
+  EXPECT_TRUE(files().FileExists(*run_->SelfDeleteBatch()));
+  driver_->Click("BitBtn1");
+  End();
+  EXPECT_FALSE(Logged("open"));
+  EXPECT_FALSE(files().FileExists(*run_->SelfDeleteBatch()));
+  EXPECT_TRUE(files().FileExists(kDir + "setup.exe"));
+  EXPECT_TRUE(services().registry.KeyExists(RegRoot::LocalMachine, kKey));
+}
+
+// The title comes from the log when there is one, otherwise from the command line; the
+// directory from UninstallString, quoted or not.
+TEST_F(Uninstaller, TitleAndDirectoryFromLogCommandLineAndRegistration) {
+  EXPECT_EQ(UninstallStringDirectory("\"C:\\Program Files\\Acme\\setup.exe\" Acme Tool"), "C:\\Program Files\\Acme\\");
+  EXPECT_EQ(UninstallStringDirectory("C:\\Program Files\\Acme\\setup.exe Acme Tool"), "C:\\Program Files\\Acme\\");
+  EXPECT_EQ(UninstallStringDirectory("\"C:\\Odd\\setup.exe"), "C:\\Odd\\");
+  EXPECT_EQ(UninstallStringDirectory(""), "");
+
+  WriteLog(Log({{"Files", {kDir + "*.*"}}}, "Acme Tool"));
+  Start({"Some", "Other"});
+  EXPECT_EQ(run_->UninstallTitle(), "Acme Tool");
+  EXPECT_EQ(run_->UninstallDir(), kDir);
+  CloseWindow();
+
+  // No log here: the command-line title finds the installed directory through the registry.
+  files().CreateDirectory("C:\\Elsewhere");
+  Start({"Acme", "Tool"}, "C:\\Elsewhere\\");
+  EXPECT_EQ(run_->UninstallTitle(), "Acme Tool");
+  EXPECT_EQ(run_->UninstallDir(), kDir);
+}
+
+TEST_F(Uninstaller, InstallModeCleanupRemovesTheWorkDirectoryOnly) {
+  files().CreateDirectory("C:\\WINDOWS\\Temp\\trevosa_120000");
+  Put("C:\\WINDOWS\\Temp\\trevosa_120000\\disk.$A$");
+  ScreenCleanup cleanup;
+  ui::TDisplayScreen screen(services(), ui::StartInfo{{}, false, "C:\\"});
+  screen.RunState().WorkDir = "C:\\WINDOWS\\Temp\\trevosa_120000\\";
+  cleanup.FormDestroy(screen);
+  EXPECT_FALSE(files().DirectoryExists("C:\\WINDOWS\\Temp\\trevosa_120000"));
+  screen.RunState().WorkDir = "C:\\";
+  cleanup.FormDestroy(screen);
+  EXPECT_TRUE(files().DirectoryExists("C:\\WINDOWS"));
+}
+
+}  // namespace
+}  // namespace trevosa::uninstall
+
+namespace trevosa::uninstall {
+namespace {
+
+// A logged registry path erases its key; one naming a root, or a single key below it, erases
+// nothing.
+TEST(LoggedRegistryPath, ErasesOnlyKeysTwoLevelsBelowTheirRoot) {
+  struct Case {
+    String logged;
+    RegRoot root;
+    String gone;  // empty: nothing may go
+  } cases[] = {
+      {"HKEY_LOCAL_MACHINE\\Software\\Acme\\Tool", RegRoot::LocalMachine, "Software\\Acme\\Tool"},
+      {"HKEY_CURRENT_USER\\Software\\Acme", RegRoot::CurrentUser, "Software\\Acme"},
+      {"Software\\Acme", RegRoot::CurrentUser, "Software\\Acme"},
+      {"HKEY_LOCAL_MACHINE\\Software", RegRoot::LocalMachine, ""},
+      {"HKEY_LOCAL_MACHINE\\Software\\\\", RegRoot::LocalMachine, ""},
+      {"HKEY_CURRENT_USER\\\\Software", RegRoot::CurrentUser, ""},
+      {"Software", RegRoot::CurrentUser, ""},
+      {"HKEY_LOCAL_MACHINE", RegRoot::LocalMachine, ""},
+  };
+  for (const Case& c : cases) {
+    test::TempMachine m;
+    RegistryStore& reg = m.services().registry;
+    for (RegRoot root : {RegRoot::LocalMachine, RegRoot::CurrentUser}) reg.CreateKey(root, "Software\\Acme\\Tool\\Sub");
+    EraseLoggedRegistryPath(m.services(), c.logged);
+    for (RegRoot root : {RegRoot::LocalMachine, RegRoot::CurrentUser}) {
+      EXPECT_TRUE(reg.KeyExists(root, "Software")) << c.logged;
+      bool should_go = root == c.root && !c.gone.empty();
+      EXPECT_EQ(reg.KeyExists(root, should_go ? c.gone : "Software\\Acme\\Tool\\Sub"), !should_go) << c.logged;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace trevosa::uninstall
