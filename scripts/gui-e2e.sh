@@ -58,7 +58,8 @@ finish() {
   exit
 }
 
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# winemenubuilder would copy every shortcut the install makes into the host's menus and desktop.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" \
     -DCMAKE_CROSSCOMPILING_EMULATOR=$wine >/dev/null
@@ -77,6 +78,15 @@ export WINEPREFIX=$work/prefix
 $wine wineboot --init >/dev/null 2>&1
 # No window manager runs on the virtual display: Wine draws the window frames and captions itself.
 $wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+/usr/lib/wine/wineserver64 -w 2>/dev/null || true
+# Wine links the user's Desktop, Documents, ... to the host's home folder: shortcuts put there
+# would land on this machine. They become folders of the prefix. The program puts Quick Launch
+# shortcuts into the folder the Windows of its time had below the Windows directory; such a
+# machine has that folder.
+for link in "$WINEPREFIX"/drive_c/users/*/*; do
+  if [ -L "$link" ]; then rm "$link" && mkdir "$link"; fi
+done
+mkdir -p "$WINEPREFIX/drive_c/windows/Application Data/Microsoft/Internet Explorer/Quick Launch"
 /usr/lib/wine/wineserver64 -w 2>/dev/null || true
 
 winpath() { echo "Z:$(realpath -m "$1" | tr / '\\')"; }
@@ -118,8 +128,8 @@ done
 check "the later of two lines with one target wins" cmp "$unix_install_dir/config/settings.ini" \
   "$sample/payload/Orbit/config/site/settings.ini"
 check "installed below Program Files" test -f "$drive_c/Program Files/Orbit Shared/common.txt"
-check "installed into the System directory" bash -c "ls '$drive_c/windows/system/' | grep -qi '^orbitrt.dll$'"
-check "installed into the Fonts directory" bash -c "ls '$drive_c/windows/Fonts/' | grep -qi '^orbit.fon$'"
+check "installed into the System directory" test -n "$(find "$drive_c/windows" -maxdepth 2 -ipath '*/windows/system/orbitrt.dll')"
+check "installed into the Fonts directory" test -n "$(find "$drive_c/windows" -maxdepth 2 -ipath '*/windows/fonts/orbit.fon')"
 uninstall_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$title"
 check "Uninstall key names the installed setup.exe" bash -c "$wine reg query '$uninstall_key' /v UninstallString | tr -d '\r' | grep -qi 'Orbit E2E.setup.exe\"\\? $title'"
 check "configured registry entry (machine)" bash -c "$wine reg query 'HKLM\\Software\\Orbit Labs\\Orbit Notes' /v Version | grep -q '2.0'"
@@ -131,8 +141,10 @@ start_link=$(link_of "Programs/Orbit Labs/Orbit Notes" "Orbit Notes.lnk")
 check "Start menu shortcut Orbit Notes.lnk points to orbit.exe" bash -c "lnkinfo '$start_link' | grep -qi 'orbit.exe'"
 quick_link=$(link_of "Quick Launch" "Orbit Notes.lnk")
 check "Quick Launch shortcut Orbit Notes.lnk" bash -c "lnkinfo '$quick_link' | grep -qi 'orbit.exe'"
-check "no desktop shortcut for Orbit Notes (unchecked)" test -z "$(link_of Desktop 'Orbit Notes.lnk')"
-readme_link=$(link_of Desktop "Read Me.lnk")
+desktop=$(find "$drive_c/users" -mindepth 2 -maxdepth 2 -name Desktop | head -n 1)
+check "no desktop shortcut for Orbit Notes (unchecked)" test ! -e "$desktop/Orbit Notes.lnk"
+check "program folder on the desktop (Add Folder to Desktop)" test -f "$desktop/Orbit Labs/Orbit Notes/Orbit Notes.lnk"
+readme_link="$desktop/Read Me.lnk"
 check "desktop shortcut Read Me.lnk points to readme.txt" bash -c "lnkinfo '$readme_link' | grep -qi 'readme.txt'"
 
 # --- removal through the registered command ------------------------------------------------

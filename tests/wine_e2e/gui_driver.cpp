@@ -326,7 +326,11 @@ int Uninstall(const string& title) {
   Check(Start(p, command, windows), "uninstall command starts");
   HWND start = WaitButton(p, "&Start", 60);
   Check(start != nullptr, "uninstaller page shows Start");
-  if (!start) return 1;
+  if (!start) {
+    Shot("08-no-uninstaller");
+    ::TerminateProcess(p.process.hProcess, 1);
+    return 1;
+  }
   Shot("08-uninstaller");
   Click(start);
   Check(WaitForEnd(p, 120, "09-uninstall-box"), "uninstaller ends");
