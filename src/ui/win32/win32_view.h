@@ -63,7 +63,7 @@ class Win32View : public ControlView {
   void SyncListView(Realised& node);
   void SyncImage(Realised& node);
   void Paint(Realised& node);
-  void OnCommand(Realised& node, WPARAM wparam, LPARAM lparam);
+  void OnCommand(WPARAM wparam, LPARAM lparam);
   LRESULT OnNotify(const NMHDR& header);
   LRESULT OnControlColor(HDC dc, HWND control);
   std::vector<HWND> TabStops();
