@@ -1,9 +1,12 @@
 #include "app/setup_program.h"
 
-#include "app/program_cleanup.h"
 #include "app/program_start.h"
 #include "app/unzip_form.h"
+#include "install/installer.h"
 #include "ui/display_screen.h"
+#include "uninstall/mp_del_tree.h"
+#include "uninstall/screen_cleanup.h"
+#include "uninstall/uninstall_run.h"
 
 namespace trevosa::app {
 
@@ -13,8 +16,13 @@ int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<Strin
 
   ui::TDisplayScreen screen(services, start.start);
   UnzipExpander expander(front);
-  ProgramCleanup cleanup;
+  install::TInstaller installer(services);
+  installer.RemoveTree = uninstall::RemoveTree;
+  uninstall::UninstallRun uninstaller(args);
+  uninstall::ScreenCleanup cleanup(&uninstaller);
   screen.SetExpanderRunner(&expander);
+  screen.SetInstallRunner(&installer);
+  screen.SetUninstallPreparer(&uninstaller);
   screen.SetWindowCleanup(&cleanup);
 
   front.Run(screen);

@@ -25,7 +25,7 @@ void Finished1Click(ui::TDisplayScreen& screen, TWinReboot& reboot, const TreeRe
   }
   screen.ProcessMessages();
   // Each program runs from WorkDir, so the directory goes only after the last has ended.
-  for (const auto& entry : state.LaunchList) RunAndWait(services.shell, entry.text, kShowWindow);
+  for (const auto& entry : state.LaunchList) RunAndWait(services.shell, QuoteProgramPath(entry.text), kShowWindow);
   screen.ProcessMessages();
   screen.RxLabel2->SetCaption("Removing Up Tempoary Files");
   screen.ProcessMessages();

@@ -21,13 +21,16 @@ TFontStyles ParseFontStyle(String styles) {
 
 int GetFileIconIndex(Shell& shell, const String& path) { return shell.GetFileIconIndex(path); }
 
-int RunAndWait(Shell& shell, const String& command_line, int show_mode) {
+String QuoteProgramPath(const String& path) {
   // Unquoted, C:\Program Files\x.exe would start C:\Program.exe when one exists.
-  String line = command_line;
-  if (line.find_first_of(" \t") != String::npos && !StartsWith(line, "\"")) line = "\"" + line + "\"";
+  if (path.find_first_of(" \t") != String::npos && !StartsWith(path, "\"")) return "\"" + path + "\"";
+  return path;
+}
+
+int RunAndWait(Shell& shell, const String& command_line, int show_mode) {
   // Cut short, the line would name another program.
-  if (line.size() > 512) return -1;
-  return shell.RunAndWait(line, show_mode);
+  if (command_line.size() > 512) return -1;
+  return shell.RunAndWait(command_line, show_mode);
 }
 
 void ShellOpen(Shell& shell, const String& path, int mode) {

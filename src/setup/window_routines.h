@@ -16,9 +16,10 @@ TFontStyles ParseFontStyle(String styles);
 
 int GetFileIconIndex(Shell& shell, const String& path);
 // Starts the program command_line names and waits for it; -1 when it cannot be started (or
-// the line is longer than 512 characters), otherwise its exit code. A path with blanks is
-// passed in quotes.
+// the line is longer than 512 characters), otherwise its exit code.
 int RunAndWait(Shell& shell, const String& command_line, int show_mode);
+// A program path as the command line that starts it: in quotes when it holds a blank.
+String QuoteProgramPath(const String& path);
 // Opens path through the shell; mode 0 normal, 1 maximised, 2 minimised, 3 hidden; any other
 // mode does nothing.
 void ShellOpen(Shell& shell, const String& path, int mode);

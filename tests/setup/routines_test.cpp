@@ -47,7 +47,7 @@ TEST(ParseFontStyle, NamesCountOnlyBeforeAComma) {
 }
 
 // A program path with blanks is quoted: C:\Program.exe must not run in its place.
-TEST(RunAndWait, QuotesAPathWithBlanks) {
+TEST(RunAndWait, AQuotedPathWithBlanksStartsThatProgram) {
   test::TempMachine m;
   m.files().WriteWholeFile("C:\\Program.exe", "another program");
   m.files().CreateDirectory("C:\\Program Files");
@@ -63,7 +63,7 @@ TEST(RunAndWait, QuotesAPathWithBlanks) {
       {"C:\\tool.exe", "run C:\\tool.exe show=5 exit=0"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(RunAndWait(m.services().shell, c.line, 5), 0) << c.line;
+    EXPECT_EQ(RunAndWait(m.services().shell, QuoteProgramPath(c.line), 5), 0) << c.line;
     EXPECT_EQ(m.machine().Events().back(), c.event) << c.line;
   }
   EXPECT_EQ(RunAndWait(m.services().shell, "C:\\" + String(520, 'a') + ".exe", 5), -1);
