@@ -1,33 +1,14 @@
 #include "app/program_start.h"
 
-#include "setup/registry.h"
+#include "setup/run_state.h"
+#include "uninstall/uninstall_run.h"
 
 namespace trevosa::app {
 
-String UninstallCommandDirectory(const String& command) {
-  if (!command.empty() && command[0] == '"') {
-    const size_t close = command.find('"', 1);
-    // An unclosed quote: the rest of the value is the program path.
-    const String program = command.substr(1, close == String::npos ? String::npos : close - 1);
-    return ExtractFilePath(program);
-  }
-  return ExtractFilePath(command);
-}
-
 void ResolveUninstallTitle(Services& services, const std::vector<String>& args) {
   if (args.empty()) return;
-  const String title = JoinArguments(args);
-  TRegistry registry(services.registry);
-  registry.SetRootKey(RegRoot::LocalMachine);
-  String command;
-  if (registry.OpenKey(kUninstallKeyPrefix + title, false)) {
-    try {
-      command = registry.ReadString("UninstallString");
-    } catch (const Exception&) {
-      // A value of another type names no command.
-    }
-  }
-  const String dir = UninstallCommandDirectory(command);
+  const String command = uninstall::RegisteredUninstallString(services, JoinArguments(args));
+  const String dir = uninstall::UninstallStringDirectory(command);
   if (!dir.empty()) services.files.SetCurrentDirectory(dir);
 }
 
@@ -38,7 +19,7 @@ ProgramStart StartProgram(Services& services, const std::vector<String>& args) {
   result.start.uninstall_mode = false;
   ResolveUninstallTitle(services, args);
   result.start.start_dir = services.files.GetCurrentDirectory();
-  if (services.files.FileExists(IncludeTrailingBackslash(result.start.start_dir) + kUninstallLogName)) {
+  if (services.files.FileExists(IncludeTrailingBackslash(result.start.start_dir) + uninstall::kUninstallLogName)) {
     result.start.uninstall_mode = true;
     result.title = kUninstallTitle;
   }

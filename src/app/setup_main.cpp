@@ -78,7 +78,10 @@ int main(int argc, char** argv) {
 
   app::HeadlessFrontEnd front(machine->dialogs(), script, std::cout, {.dump = cl.dump});
   try {
-    return app::RunSetupProgram(machine->services(), front, cl.args);
+    const int code = app::RunSetupProgram(machine->services(), front, cl.args);
+    // What Windows would do once the program has ended: the self-delete batch, for one.
+    machine->RunPendingAfterExit();
+    return code;
   } catch (const app::ScriptStop& stop) {
     std::cout << std::flush;
     if (stop.exit_code == app::kExitScriptEnded)

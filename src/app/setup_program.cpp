@@ -1,12 +1,12 @@
 #include "app/setup_program.h"
 
-#include "app/program_cleanup.h"
 #include "app/program_start.h"
 #include "app/unzip_form.h"
-#include "ui/display_screen.h"
 #include "install/installer.h"
-#include "uninstall/uninstall_run.h"
+#include "ui/display_screen.h"
+#include "uninstall/mp_del_tree.h"
 #include "uninstall/screen_cleanup.h"
+#include "uninstall/uninstall_run.h"
 
 namespace trevosa::app {
 
@@ -17,11 +17,12 @@ int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<Strin
   ui::TDisplayScreen screen(services, start.start);
   UnzipExpander expander(front);
   install::TInstaller installer(services);
-  uninstall::UninstallRun uninstall_run(args);
-  uninstall::ScreenCleanup cleanup(&uninstall_run);
-  screen.SetInstallRunner(&installer);
-  screen.SetUninstallPreparer(&uninstall_run);
+  installer.RemoveTree = uninstall::RemoveTree;
+  uninstall::UninstallRun uninstaller(args);
+  uninstall::ScreenCleanup cleanup(&uninstaller);
   screen.SetExpanderRunner(&expander);
+  screen.SetInstallRunner(&installer);
+  screen.SetUninstallPreparer(&uninstaller);
   screen.SetWindowCleanup(&cleanup);
 
   front.Run(screen);

@@ -59,4 +59,10 @@ void TMPDelTree::Report(const String& format, const String& argument) {
   message_shown_ = true;
 }
 
+void RemoveTree(Services& services, const String& dir) {
+  TMPDelTree tree(services.files, services.dialogs);
+  tree.SetPath(dir);
+  tree.DeleteTree();
+}
+
 }  // namespace trevosa::uninstall

@@ -7,6 +7,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/file_system.h"
+#include "platform/services.h"
 
 namespace trevosa::uninstall {
 
@@ -44,5 +45,9 @@ class TMPDelTree {
   bool verbose_ = false;
   bool message_shown_ = false;
 };
+
+// Removes dir with everything below it, quietly: the work directory's removal, by the finish
+// action and by the window's clean-up alike.
+void RemoveTree(Services& services, const String& dir);
 
 }  // namespace trevosa::uninstall

@@ -21,11 +21,7 @@ void ScreenCleanup::FormDestroy(ui::TDisplayScreen& screen) {
     return;
   }
   // A work directory of a drive root or less is never removed.
-  if (state.WorkDir.size() > 4) {
-    TMPDelTree tree(services.files, services.dialogs);
-    tree.SetPath(state.WorkDir);
-    tree.DeleteTree();
-  }
+  if (state.WorkDir.size() > 4) RemoveTree(services, state.WorkDir);
 }
 
 }  // namespace trevosa::uninstall

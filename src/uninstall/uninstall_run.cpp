@@ -2,6 +2,7 @@
 
 #include "install/uninstall_log_sections.h"
 #include "setup/registry.h"
+#include "setup/run_state.h"
 #include "setup/window_routines.h"
 #include "ui/display_screen.h"
 #include "uninstall/mp_del_tree.h"
@@ -15,15 +16,11 @@ namespace {
 constexpr ui::TColor kUninstallRed = 255;
 constexpr int kFirstUninstallMark = 2;  // StepMark[2..5] stand beside Start1..Start4
 
-String Join(const std::vector<String>& args) {
-  String text;
-  for (size_t i = 0; i < args.size(); ++i) text += (i ? " " : "") + args[i];
-  return text;
-}
-
 String LogTitle(Services& services, const String& dir) {
   return TIniFile(services.profiles, dir + kUninstallLogName).ReadString(install::kNameSection, install::kTitleKey, "");
 }
+
+}  // namespace
 
 String RegisteredUninstallString(Services& services, const String& title) {
   TRegistry registry(services.registry);
@@ -35,8 +32,6 @@ String RegisteredUninstallString(Services& services, const String& title) {
     return String();  // a value of another type names no directory
   }
 }
-
-}  // namespace
 
 String UninstallStringDirectory(const String& value) {
   if (!value.empty() && value[0] == '"') {
@@ -68,7 +63,7 @@ void UninstallRun::Prepare(ui::TDisplayScreen& screen) {
   }
 
   const String current = IncludeTrailingBackslash(services.files.GetCurrentDirectory());
-  String title = Join(args_);
+  String title = JoinArguments(args_);
   uninstall_dir_ = current;
   if (services.files.FileExists(uninstall_dir_ + kUninstallLogName)) title = LogTitle(services, uninstall_dir_);
   state.WorkDir = uninstall_dir_;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/services.h"
 #include "ui/screen_runs.h"
 #include "uninstall/removal_scope.h"
 
@@ -22,6 +23,8 @@ inline constexpr const char* kUninstallKey = "Software\\Microsoft\\Windows\\curr
 // The install writes the path in quotes ("C:\Program Files\Acme\setup.exe" Title); a value
 // without quotes is cut at its last backslash or colon.
 String UninstallStringDirectory(const String& value);
+// The UninstallString registered for title; empty when the key or a string value is missing.
+String RegisteredUninstallString(Services& services, const String& title);
 
 class UninstallRun : public ui::UninstallPreparer {
  public:

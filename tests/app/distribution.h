@@ -21,7 +21,8 @@ struct PayloadArchive {
 struct Distribution {
   String dir = "C:\\DIST";
   String install_cfg = "[Setup Screen]\r\nText Line 1=Acme App\r\n";
-  String finstall_cfg = "c:\\app\\readme.txt\r\nc:\\app\\bin\\tool.dat\r\n";
+  String finstall_cfg =
+      "Installation Directory,c:\\app\\readme.txt\r\nInstallation Directory,bin,c:\\app\\bin\\tool.dat\r\n";
   std::vector<PayloadArchive> archives;
   // Payload bytes of every segment but the last; empty: the set is one segment.
   std::vector<size_t> cuts;

@@ -2,11 +2,12 @@
 
 #include "app/program_start.h"
 #include "support/temp_machine.h"
+#include "uninstall/uninstall_run.h"
 
 namespace trevosa::app {
 namespace {
 
-const String kAcmeKey = String(kUninstallKeyPrefix) + "Acme App";
+const String kAcmeKey = String(uninstall::kUninstallKey) + "Acme App";
 
 struct StartCase {
   const char* name;
@@ -71,22 +72,6 @@ TEST(ProgramStart, AValueOfAnotherTypeNamesNoDirectory) {
   const ProgramStart start = StartProgram(tm.services(), {"Acme", "App"});
   EXPECT_EQ(start.start.start_dir, "C:\\WINDOWS");
   EXPECT_FALSE(start.start.uninstall_mode);
-}
-
-TEST(UninstallCommandDirectory, QuotedAndPlainCommands) {
-  struct Case {
-    String command, dir;
-  };
-  for (const Case& c : std::vector<Case>{
-           {"\"C:\\Program Files\\Acme\\setup.exe\" Acme App", "C:\\Program Files\\Acme\\"},
-           {"\"C:\\Program Files\\Acme\\setup.exe\" Acme\\App", "C:\\Program Files\\Acme\\"},
-           {"C:\\Acme\\setup.exe Acme App", "C:\\Acme\\"},
-           {"\"C:\\Acme\\setup.exe", "C:\\Acme\\"},
-           {"\"setup.exe\" C:\\x", ""},
-           {"A:setup.exe", "A:"},
-           {"", ""},
-       })
-    EXPECT_EQ(UninstallCommandDirectory(c.command), c.dir) << c.command;
 }
 
 }  // namespace

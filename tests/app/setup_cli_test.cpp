@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "app/distribution.h"
 #include "support/temp_machine.h"
+#include "uninstall/uninstall_run.h"
 
 namespace trevosa::app {
 namespace {
@@ -126,6 +128,34 @@ TEST_F(SetupCli, DumpPrintsEachWait) {
   EXPECT_NE(run.out.find("    Notebook1 TNotebook visible=1 enabled=1 bounds=1,1,439,230 align=alClient caption=\"\" pageIndex=2\n"),
             std::string::npos);
   EXPECT_NE(run.out.find("\nwaiting: DisplayScreen page 2: "), std::string::npos);
+}
+
+// The whole round: install from the distribution, then the registered command, started from
+// another directory with its title split into arguments, removes it again.
+TEST_F(SetupCli, InstallsAndUninstallsThroughTheRegisteredCommand) {
+  const CliRun install = Setup({"--machine", "@machine", "--cwd", "C:\\DIST", "--script", "@script"},
+                               "click Accept\nclick Next1\nclick Next1\nclick Next1\nclick Finished1\n");
+  ASSERT_EQ(install.exit_code, 0) << install.out << install.err;
+  String command;
+  {
+    sim::SimMachine machine(machine_dir());
+    const auto value = machine.services().registry.QueryValue(
+        RegRoot::LocalMachine, String(uninstall::kUninstallKey) + "Acme App", "UninstallString");
+    ASSERT_TRUE(value);
+    command = value->data;
+    EXPECT_TRUE(machine.services().files.FileExists("C:\\Program Files\\Trevosa\\bin\\tool.dat"));
+  }
+  EXPECT_EQ(command, "\"C:\\Program Files\\Trevosa\\setup.exe\" Acme App");
+
+  const CliRun removal = Setup({"--machine", "@machine", "--cwd", "C:\\WINDOWS", "--script", "@script", "Acme", "App"},
+                               "click Remove\n");
+  ASSERT_EQ(removal.exit_code, 0) << removal.out << removal.err;
+  sim::SimMachine machine(machine_dir());
+  EXPECT_FALSE(machine.services().files.DirectoryExists("C:\\Program Files\\Trevosa"));
+  EXPECT_FALSE(machine.services().registry.KeyExists(RegRoot::LocalMachine, String(uninstall::kUninstallKey) + "Acme App"));
+  // The self-delete batch ran after the program ended.
+  const std::vector<String> events = machine.Events();
+  EXPECT_NE(std::find(events.begin(), events.end(), "batch start C:\\WINDOWS\\Temp\\trevosa.bat"), events.end());
 }
 
 }  // namespace
