@@ -87,6 +87,8 @@ for link in "$WINEPREFIX"/drive_c/users/*/*; do
   if [ -L "$link" ]; then rm "$link" && mkdir "$link"; fi
 done
 mkdir -p "$WINEPREFIX/drive_c/windows/Application Data/Microsoft/Internet Explorer/Quick Launch"
+# Windows has a System folder beside System32; a fresh Wine prefix has none.
+mkdir -p "$WINEPREFIX/drive_c/windows/system"
 /usr/lib/wine/wineserver64 -w 2>/dev/null || true
 
 winpath() { echo "Z:$(realpath -m "$1" | tr / '\\')"; }
@@ -146,6 +148,67 @@ check "no desktop shortcut for Orbit Notes (unchecked)" test ! -e "$desktop/Orbi
 check "program folder on the desktop (Add Folder to Desktop)" test -f "$desktop/Orbit Labs/Orbit Notes/Orbit Notes.lnk"
 readme_link="$desktop/Read Me.lnk"
 check "desktop shortcut Read Me.lnk points to readme.txt" bash -c "lnkinfo '$readme_link' | grep -qi 'readme.txt'"
+
+# --- the same install by the Linux program on a simulated machine ---------------------------
+# The headless setup, given the same distribution and the same choices as the driver, must leave
+# the same uninstall log and the same installed files. Paths are compared with the Windows
+# directory and the user's shell folders written as names, since the two machines place them
+# differently. Needs the native build of test.sh's first step; without it the comparison is
+# left out.
+native=$root/build/native
+if [ -x "$native/src/app/setup" ] && [ -x "$native/src/tools/trevosa" ]; then
+  sim=$work/sim
+  "$native/src/tools/trevosa" machine init "$sim" >/dev/null
+  mkdir -p "$sim/c/Dist" "$sim/c/WINDOWS/Application Data/Microsoft/Internet Explorer/Quick Launch"
+  cp "$dist"/* "$sim/c/Dist/"
+  printf '%s\n' 'click Next1' 'click Accept' "text Main_Dir $install_dir" 'click Next1' \
+    'toggle ListView1 1' 'click CheckBox2' 'click Next1' 'click Next1' 'click ReturnToWIndows' \
+    'click Finished1' >"$work/headless.script"
+  "$native/src/app/setup" --machine "$sim" --cwd 'C:\Dist' --script "$work/headless.script" \
+    >"$work/headless.log" 2>&1
+  check "headless setup installs the same distribution" test $? -eq 0
+  # wine_folder NAME / sim_folder NAME: a shell folder of each machine, as the registry gives it.
+  wine_folder() {
+    $wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' /v "$1" 2>/dev/null |
+      tr -d '\r' | sed -n "s/^ *$1 *REG_SZ *//p"
+  }
+  sim_folder() {
+    tr -d '\r' <"$sim/registry.reg" | sed -n "s/^\"$1\"=\"\\(.*\\)\"$/\\1/p" | head -n 1 | sed 's/\\\\/\\/g'
+  }
+  # normalise LOG WINDOWS DESKTOP STARTMENU PROGRAMS: the log in lower case with those paths named.
+  normalise() {
+    # Through the environment: awk -v would read the backslashes of the paths as escapes.
+    tr -d '\r' <"$1" | W="$2" D="$3" S="$4" P="$5" awk '
+      function swap(line, from, to,   i) {
+        from = tolower(from)
+        if (from == "") return line
+        while ((i = index(line, from)) > 0) line = substr(line, 1, i - 1) to substr(line, i + length(from))
+        return line
+      }
+      { line = tolower($0); line = swap(line, ENVIRON["P"], "<programs>")
+        line = swap(line, ENVIRON["S"], "<startmenu>"); line = swap(line, ENVIRON["D"], "<desktop>")
+        line = swap(line, ENVIRON["W"], "<windows>"); print line }'
+  }
+  normalise "$unix_install_dir/uninstaller.cfg" 'C:\windows' "$(wine_folder Desktop)" \
+    "$(wine_folder 'Start Menu')" "$(wine_folder Programs)" >"$work/log.wine"
+  sim_install_dir=$sim/c/${install_dir#C:\\}
+  sim_install_dir=${sim_install_dir//\\//}
+  normalise "$sim_install_dir/uninstaller.cfg" 'C:\WINDOWS' "$(sim_folder Desktop)" \
+    "$(sim_folder 'Start Menu')" "$(sim_folder Programs)" >"$work/log.sim"
+  check "headless and Wine installs write the same uninstall log" diff "$work/log.wine" "$work/log.sim"
+  diff "$work/log.wine" "$work/log.sim" | head -n 20 | sed 's/^/  log: /'
+  (cd "$unix_install_dir" && find . -type f | sort) >"$work/tree.wine"
+  (cd "$sim_install_dir" && find . -type f | sort) >"$work/tree.sim"
+  check "headless and Wine installs leave the same files in the installation directory" \
+    diff "$work/tree.wine" "$work/tree.sim"
+  # Wine writes no blank line between sections; Windows and the simulated machine do.
+  tr -d '\r' <"$drive_c/windows/orbit.ini" | grep -v '^$' >"$work/ini.wine"
+  tr -d '\r' <"$sim/c/WINDOWS/orbit.ini" | grep -v '^$' >"$work/ini.sim"
+  check "headless and Wine installs write the same configured INI file" diff "$work/ini.wine" "$work/ini.sim"
+  diff "$work/ini.wine" "$work/ini.sim" | head -n 20 | sed 's/^/  ini: /'
+else
+  echo "(no native build: the headless comparison is left out)"
+fi
 
 # --- removal through the registered command ------------------------------------------------
 drive uninstall "$title" "$(winpath "$shots")" | tee "$work/uninstall.log"
