@@ -45,16 +45,20 @@ RemovalScope RemovalScope::Read(Services& services, const String& log_path) {
   for (const String& f : ini.KeyNames(install::kInstalledFilesSection)) scope.AddInstalledFile(f);
   for (const String& d : ini.KeyNames(install::kCreatedFoldersSection)) scope.AddCreatedFolder(d);
   for (const String& f : scope.files)
-    if (!IsMask(f)) scope.exact_files_.insert(Normal(f));
+    if (!IsMask(f) && IsFullPath(f)) scope.exact_files_.insert(Normal(f));
   return scope;
 }
 
+// Only full paths enter the sets: "\APP\SUB" would otherwise be read on drive C: and name a
+// directory the log never named.
 void RemovalScope::AddInstalledFile(const String& path) {
   records_ownership_ = true;
-  installed_files_.insert(Normal(path));
+  if (IsFullPath(path)) installed_files_.insert(Normal(path));
 }
 
-void RemovalScope::AddCreatedFolder(const String& directory) { created_folders_.insert(Normal(directory)); }
+void RemovalScope::AddCreatedFolder(const String& directory) {
+  if (IsFullPath(directory)) created_folders_.insert(Normal(directory));
+}
 
 bool RemovalScope::IsMask(const String& key) { return ExtractFileName(key).find_first_of("*?") != String::npos; }
 

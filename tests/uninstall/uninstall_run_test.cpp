@@ -215,6 +215,21 @@ TEST_F(Uninstaller, ALogWithoutOwnershipDeletesOnlyNamedFiles) {
   EXPECT_TRUE(files().DirectoryExists(ExcludeTrailingBackslash(kDir + "Empty")));
 }
 
+// Entries without a drive ("\\Program Files\\...", "Tool\\x") name nothing: read against some
+// current drive or directory they could name what the log never did.
+TEST_F(Uninstaller, EntriesWithoutADriveNameNothing) {
+  files().CreateDirectory(ExcludeTrailingBackslash(kDir + "Sub"));
+  Put(kDir + "Sub\\user.txt", "mine");
+  Put(kDir + "tool.exe");
+  WriteLog(Log({{"Files", {kDir + "*.*", "\\Program Files\\Acme\\Tool\\Sub\\user.txt", "tool.exe"}},
+                {"Installed Files", {kDir + "setup.exe", "\\Program Files\\Acme\\Tool\\Sub\\user.txt", "tool.exe"}},
+                {"Created Folders", {"\\Program Files\\Acme\\Tool\\Sub", "Sub"}}}));
+  Start();
+  PressStart();
+  EXPECT_EQ(files().ReadWholeFile(kDir + "Sub\\user.txt"), "mine");
+  EXPECT_TRUE(files().FileExists(kDir + "tool.exe"));
+}
+
 // Protected entries (inside the Windows directory tree) are asked about until "All".
 TEST_F(Uninstaller, ProtectedEntriesAreAskedAboutUntilAll) {
   const String w = "C:\\WINDOWS\\";
