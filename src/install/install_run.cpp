@@ -207,11 +207,11 @@ void TInstallRun::ShortcutPhase() {
     TShortcuts& shortcuts;
     ~Hooks() {
       shortcuts.OnFolderCreated = nullptr;
-      shortcuts.OnShortcutSaved = nullptr;
+      shortcuts.OnShortcutFile = nullptr;
     }
   } hooks{desktop_prop_};
   desktop_prop_.OnFolderCreated = [this](const String& dir) { log_.Write(kCreatedFoldersSection, dir); };
-  desktop_prop_.OnShortcutSaved = [this](const String& link) { log_.Write(kInstalledFilesSection, link); };
+  desktop_prop_.OnShortcutFile = [this](const String& link) { log_.Write(kInstalledFilesSection, link); };
 
   const ShellFolders g = ShellFolders::Of(services_);
   folder_chain_.Clear();

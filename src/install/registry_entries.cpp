@@ -96,7 +96,6 @@ void WriteIniRegEntries(Services& services, const TStringList& entries, Uninstal
   const String windows_dir = GetWindowsDir(services.files);
   display.SetStatus("Creating Registry Entries");
   display.Pump();
-  PathSet created;
   for (const auto& entry : entries) {
     display.Pump();
     const IniRegRecord r = SplitIniRegRecord(entry.text);
@@ -104,11 +103,12 @@ void WriteIniRegEntries(Services& services, const TStringList& entries, Uninstal
     display.Pump();
     if (r.IsIni()) {
       log.Write(kFilesSection, windows_dir + "\\" + r.target);
+      // A file this write creates is named before the write: one that breaks off part-way
+      // leaves the file behind, and the removal must take it away too.
       const String file = ProfileFilePath(r.target, windows_dir);
-      if (!services.files.FileExists(file)) created.Add(file);
+      if (!services.files.FileExists(file)) log.Write(kInstalledFilesSection, file);
       TIniFile ini(services.profiles, r.target);
       ini.WriteString(r.section, r.ident, r.value);
-      if (created.Contains(file)) log.Write(kInstalledFilesSection, file);
       continue;
     }
     log.Write(kRegistrySection, r.target + "\\" + r.section);

@@ -29,9 +29,14 @@ String TShortcuts::ProgramFolderIn(const String& shell_folder) {
   return dir;
 }
 
+// A link that was not there is reported before the save, so that a save broken off part-way
+// (or a crash during it) leaves no file the log does not name. One that was there is reported
+// only when the save replaced it.
 void TShortcuts::Save(const String& dir, const ShellLink& link) {
   const String path = dir + ProgramName + ".lnk";
-  if (services_.shell.SaveShellLink(path, link) && OnShortcutSaved) OnShortcutSaved(path);
+  const bool existed = services_.files.FileExists(path);
+  if (!existed && OnShortcutFile) OnShortcutFile(path);
+  if (services_.shell.SaveShellLink(path, link) && existed && OnShortcutFile) OnShortcutFile(path);
 }
 
 void TShortcuts::CreateShortcuts() {

@@ -6,7 +6,8 @@
 // FolderDesktop (the program folder on the desktop, and under Programs), FolderQuickLaunch,
 // FolderStartMenu (the program folder at the top of the Start menu), FolderList (the entries of
 // the Programs folder, filled at construction), IconFile (empty: the target's own icon).
-// Events: OnFolderCreated for each directory it creates, OnShortcutSaved for each .lnk written.
+// Events: OnFolderCreated for each directory it creates, OnShortcutFile for each .lnk file it
+// creates or replaces (a new one before its save, whether or not the save succeeds).
 #pragma once
 
 #include <functional>
@@ -40,7 +41,7 @@ class TShortcuts {
   String IconFile;
 
   std::function<void(const String& dir)> OnFolderCreated;
-  std::function<void(const String& link_path)> OnShortcutSaved;
+  std::function<void(const String& link_path)> OnShortcutFile;
 
   // Writes the shortcuts the properties ask for. The program folder goes under Programs unless
   // only FolderStartMenu (or FolderQuickLaunch) is set; a missing Quick Launch folder is not

@@ -183,5 +183,37 @@ TEST(IniRegEntries, IniRecordsClearOnlyFilesOfAnEarlierInstall) {
   }
 }
 
+// A profile write that fails names the file in [Installed Files] when the write may have created
+// it, so that a file left part-written is removed with the rest; a file that was there before is
+// the user's and stays unnamed.
+TEST(IniRegEntries, FailedWriteStillNamesTheFileItMayHaveCreated) {
+  struct Case {
+    const char* name;
+    sim::FaultKind kind;
+    bool existed;
+    bool file_left;
+    bool installed;
+  };
+  const Case cases[] = {
+      {"broken off part-way", sim::FaultKind::Write, false, true, true},
+      {"refused before writing", sim::FaultKind::ProfileWrite, false, false, true},
+      {"the user's file", sim::FaultKind::Write, true, true, false},
+  };
+  for (const Case& c : cases) {
+    TempMachine m;
+    if (c.existed) m.files().WriteWholeFile("C:\\WINDOWS\\app.ini", "[Mine]\r\nKeep=1\r\n");
+    TStringList entries;
+    entries.Add("app.ini,Options,Color,Blue");
+    UninstallLog log(m.files());
+    log.Open("C:\\uninstaller.cfg");
+    RunDisplay display;
+    m.machine().faults().FailNth(c.kind, 1, OsError::DiskFull);
+    EXPECT_THROW(WriteIniRegEntries(m.services(), entries, log, display), EIniFileException) << c.name;
+    m.machine().faults().Clear();
+    EXPECT_EQ(m.files().FileExists("C:\\WINDOWS\\app.ini"), c.file_left) << c.name;
+    EXPECT_EQ(log.Contains(kInstalledFilesSection, "C:\\WINDOWS\\app.ini"), c.installed) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace trevosa::install

@@ -145,5 +145,48 @@ TEST(Shortcuts, ProgramFolderListSkipsDotNamesAndLinks) {
   EXPECT_EQ(names, (Keys{"Acme", "Startup", "notes.txt"}));
 }
 
+// A save that fails leaves no partial link. A new link is reported before its save and its
+// folders as they are made, so that a save broken off (or a crash during it) leaves nothing the
+// log does not name; a link that was there is reported only when the save replaced it.
+TEST(Shortcuts, FailedSaveLeavesNoPartialLinkAndNamesWhatItMayHaveMade) {
+  struct Case {
+    const char* name;
+    sim::FaultKind kind;
+    bool existed;
+    bool link_left;  // the old link, untouched
+    Keys links;      // reported through OnShortcutFile
+  };
+  const String link = kPrograms + "Acme\\Tool.lnk";
+  const Case cases[] = {
+      {"new link, write broken off", sim::FaultKind::Write, false, false, {link}},
+      {"new link, create refused", sim::FaultKind::Create, false, false, {link}},
+      {"old link, write broken off", sim::FaultKind::Write, true, false, {}},
+      {"old link, create refused", sim::FaultKind::Create, true, true, {}},
+  };
+  for (const Case& c : cases) {
+    trevosa::test::TempMachine m;
+    if (c.existed) {
+      m.files().CreateDirectory(kPrograms + "Acme");
+      m.files().WriteWholeFile(link, "old link");
+    }
+    TShortcuts shortcuts(m.services());
+    shortcuts.RunProgram = "C:\\Apps\\Tool\\tool.exe";
+    shortcuts.Folder = "Acme";
+    shortcuts.ProgramName = "Tool";
+    Keys folders, links;
+    shortcuts.OnFolderCreated = [&](const String& dir) { folders.push_back(dir); };
+    shortcuts.OnShortcutFile = [&](const String& path) { links.push_back(path); };
+    m.machine().faults().FailNth(c.kind, 1, OsError::DiskFull);
+    shortcuts.CreateShortcuts();
+    m.machine().faults().Clear();
+    EXPECT_EQ(m.files().FileExists(link), c.link_left) << c.name;
+    if (c.link_left) {
+      EXPECT_EQ(m.files().ReadWholeFile(link), "old link") << c.name;
+    }
+    EXPECT_EQ(links, c.links) << c.name;
+    EXPECT_EQ(folders, c.existed ? Keys{} : Keys{kPrograms + "Acme"}) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace trevosa::install::test

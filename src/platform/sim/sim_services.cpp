@@ -231,6 +231,10 @@ bool SimShell::SaveShellLink(const String& link_path, const ShellLink& link) {
   try {
     files_.WriteWholeFile(link_path, EncodeShellLink(link, info));
     return true;
+  } catch (const EWriteError&) {
+    // The file was created but not filled: a partial link is no shortcut, so it goes.
+    files_.DeleteFile(link_path);
+    return false;
   } catch (const Exception&) {
     return false;  // Save fails: the folder is missing, the file is in use or read-only
   }

@@ -247,15 +247,23 @@ std::wstring AnsiToWide(const String& text) {
 }  // namespace
 
 bool Win32Shell::SaveShellLink(const String& link_path, const ShellLink& link) {
-  ComScope com;
-  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                reinterpret_cast<void**>(&com.link()))) ||
-      FAILED(com.link()->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&com.file()))))
-    throw EOSError("Cannot create the shell link object", OsError::Other);
-  com.link()->SetPath(link.target.c_str());
-  com.link()->SetWorkingDirectory(link.working_directory.c_str());
-  com.link()->SetIconLocation(link.icon_location.c_str(), link.icon_index);
-  return SUCCEEDED(com.file()->Save(AnsiToWide(link_path).c_str(), FALSE));
+  const bool existed = ::GetFileAttributesA(link_path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  bool saved = false;
+  {
+    ComScope com;
+    if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                  reinterpret_cast<void**>(&com.link()))) ||
+        FAILED(com.link()->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&com.file()))))
+      throw EOSError("Cannot create the shell link object", OsError::Other);
+    com.link()->SetPath(link.target.c_str());
+    com.link()->SetWorkingDirectory(link.working_directory.c_str());
+    com.link()->SetIconLocation(link.icon_location.c_str(), link.icon_index);
+    saved = SUCCEEDED(com.file()->Save(AnsiToWide(link_path).c_str(), FALSE));
+  }
+  // A save broken off part-way can leave a partial file. One that was there before may still be
+  // the intact old link (the save could not replace it), so only a file this save created goes.
+  if (!saved && !existed) ::DeleteFileA(link_path.c_str());
+  return saved;
 }
 
 // ---- clock ----
