@@ -2,6 +2,7 @@
 // setup configuration and the work lists of the install run.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "base/string_list.h"
@@ -30,6 +31,9 @@ struct TRunState {
   bool RebootOption = false;
   bool RestartOption = false;
   bool DisplayDesktopOptions = false;
+  std::optional<String> DisplayVersion;
+  std::optional<String> Publisher;
+  String DisplayIcon;  // file name in the installation directory; empty: the setup program
 
   TStringList InstallFileList;
   TStringList AutoexecLines;
