@@ -13,12 +13,16 @@ namespace trevosa::app {
 int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<String>& args) {
   const ProgramStart start = StartProgram(services, args);
   front.SetApplicationTitle(start.title);
+  if (start.start.switches.help) {
+    front.ShowHelp(SetupSwitchesHelp());
+    return kExitDone;
+  }
 
   ui::TDisplayScreen screen(services, start.start);
   UnzipExpander expander(front);
   install::TInstaller installer(services);
   installer.RemoveTree = uninstall::RemoveTree;
-  uninstall::UninstallRun uninstaller(args);
+  uninstall::UninstallRun uninstaller(start.start.args);
   uninstall::ScreenCleanup cleanup(&uninstaller);
   screen.SetExpanderRunner(&expander);
   screen.SetInstallRunner(&installer);

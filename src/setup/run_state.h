@@ -8,6 +8,7 @@
 #include "base/string_list.h"
 #include "platform/services.h"
 #include "setup/install_dir.h"
+#include "setup/setup_switches.h"
 
 namespace trevosa {
 
@@ -18,6 +19,7 @@ struct TRunState {
   String StartDir;
   bool UninstallMode = false;
   bool ExpandFailed = false;
+  SetupSwitches Switches;  // taken out of the command line at program start
 
   // From install.cfg [Setup Screen].
   String LaunchApplication;

@@ -67,6 +67,7 @@ void TDisplayScreen::FormCreate() {
 
   uninstall_dir_ = services_.files.GetCurrentDirectory();
   InitRunState(state_, services_.files, services_.clock, start_.args);
+  state_.Switches = start_.switches;
 }
 
 void TDisplayScreen::FormShow() {

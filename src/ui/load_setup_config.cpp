@@ -61,6 +61,8 @@ void TDisplayScreen::LoadSetupConfig(const String& dir) {
                                                          state_.UnderProgramFiles, drive_root);
     Main_Dir->SetText(state_.MainDirectory);
   }
+  // /DIR replaces the proposal; the directory page checks it as it checks a typed one.
+  if (state_.Switches.dir) Main_Dir->SetText(*state_.Switches.dir);
 
   ReturnToWIndows->SetVisible(true);
   if (!state_.LaunchApplication.empty()) {

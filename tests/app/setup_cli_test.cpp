@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/distribution.h"
+#include "setup/setup_switches.h"
 #include "support/temp_machine.h"
 #include "uninstall/uninstall_run.h"
 
@@ -91,6 +92,9 @@ TEST_F(SetupCli, ExitCodes) {
       // No set in C:\: two insert boxes, then the program's own files cannot be copied.
       {"no_payload", {"--machine", "@machine", "--script", "@script"}, "answer ok\nanswer ok\n", 1,
        "waiting: message box \"Trevosa - Setup\": \"Error Expanding Files!!\" [OK]\n", ""},
+      // Help asks nothing and needs no distribution; either letter case, "/" or "-".
+      {"help", {"--machine", "@machine", "--script", "@script", "/?"}, "", 0, SetupSwitchesHelp(), ""},
+      {"help_word", {"--machine", "@machine", "--script", "@script", "Acme", "-Help"}, "", 0, SetupSwitchesHelp(), ""},
       {"no_payload_acknowledged", {"--machine", "@machine", "--script", "@script"},
        "answer ok\nanswer ok\nanswer ok\n", 3, "", ""},
   };
