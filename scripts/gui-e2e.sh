@@ -8,8 +8,9 @@
 #   scripts/gui-e2e.sh [SHOTS_DIR]     default build/win64/gui-shots (its PNG files replaced)
 #
 # Uses the x86_64 build in build/win64 (configured and built here if needed) and a Wine prefix
-# of its own, made fresh for each run. The distribution is the one in $TREVOSA_GUI_DIST when
-# set, otherwise tests/wine_e2e/dist with setup.exe added. Last line: "gui-e2e: N passed, N failed".
+# of its own, made fresh for each run. The distribution is the sample, Orbit Notes
+# (samples/distribution), packed into segments by trevosa pack with setup.exe and the two
+# configuration files beside them. Last line: "gui-e2e: N passed, N failed".
 set -uo pipefail
 
 # Inside the virtual display: runs the driver; its "shot NAME" lines become screenshots of the
@@ -35,8 +36,8 @@ build=$root/build/win64
 shots=$(realpath -m "${1:-$build/gui-shots}")
 work=$build/gui-e2e
 wine=/usr/lib/wine/wine64
-title="Trevosa Demo Application"
-install_dir='C:\Program Files\Trevosa E2E'
+title="Orbit Notes"
+install_dir='C:\Program Files\Orbit E2E'
 
 passed=0
 failed=0
@@ -57,12 +58,13 @@ finish() {
   exit
 }
 
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# winemenubuilder would copy every shortcut the install makes into the host's menus and desktop.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" \
     -DCMAKE_CROSSCOMPILING_EMULATOR=$wine >/dev/null
 fi
-if ! cmake --build "$build" -j2 --target setup_win32 gui_driver >"$work.build.log" 2>&1; then
+if ! cmake --build "$build" -j2 --target setup_win32 gui_driver trevosa >"$work.build.log" 2>&1; then
   tail -n 20 "$work.build.log"
   check "setup.exe and the driver build" false
   finish
@@ -74,13 +76,32 @@ mkdir -p "$work" "$shots"
 rm -f "$shots"/*.png
 export WINEPREFIX=$work/prefix
 $wine wineboot --init >/dev/null 2>&1
+# No window manager runs on the virtual display: Wine draws the window frames and captions itself.
+$wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+/usr/lib/wine/wineserver64 -w 2>/dev/null || true
+# Wine links the user's Desktop, Documents, ... to the host's home folder: shortcuts put there
+# would land on this machine. They become folders of the prefix. The program puts Quick Launch
+# shortcuts into the folder the Windows of its time had below the Windows directory; such a
+# machine has that folder.
+for link in "$WINEPREFIX"/drive_c/users/*/*; do
+  if [ -L "$link" ]; then rm "$link" && mkdir "$link"; fi
+done
+mkdir -p "$WINEPREFIX/drive_c/windows/Application Data/Microsoft/Internet Explorer/Quick Launch"
 /usr/lib/wine/wineserver64 -w 2>/dev/null || true
 
-dist=$work/dist
-cp -R "${TREVOSA_GUI_DIST:-$root/tests/wine_e2e/dist}" "$dist"
-cp "$build/src/app/win32/setup.exe" "$dist/"
-drive_c=$WINEPREFIX/drive_c
 winpath() { echo "Z:$(realpath -m "$1" | tr / '\\')"; }
+sample=$root/samples/distribution
+dist=$work/dist
+# Small segments, so that the expander reads several of them. (lh5 would need jlha, a Linux
+# tool that the Windows build of trevosa cannot start; our own LZH coder needs nothing.)
+$wine "$build/src/tools/trevosa.exe" pack "$(winpath "$dist")" "$(winpath "$sample/payload")=c:\*.*" \
+  --method lzh --seg-size 1200 >"$work/pack.log" 2>&1
+check "the sample packs into several segments" test -f "$dist/disk.002"
+cp "$sample/install.cfg" "$sample/finstall.cfg" "$build/src/app/win32/setup.exe" "$dist/"
+drive_c=$WINEPREFIX/drive_c
+# The machine's files before the install, to compare with what the removal leaves.
+files_now() { (cd "$drive_c" && find . -type f ! -path './windows/*.log' | sort); }
+files_now >"$work/files.before"
 unix_install_dir=$drive_c/${install_dir#C:\\}
 unix_install_dir=${unix_install_dir//\\//}
 
@@ -101,26 +122,43 @@ drive install "$(winpath "$dist")" "$(winpath "$shots")" "$install_dir" | tee "$
 count_driver "$work/install.log"
 
 # --- what the install left on the machine --------------------------------------------------
-uninstall_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$title"
-check "install directory holds the uninstaller copy" test -f "$unix_install_dir/setup.exe"
-check "install directory holds the uninstall log" test -f "$unix_install_dir/uninstaller.cfg"
-check "Uninstall key names the installed setup.exe" \
-  bash -c "$wine reg query '$uninstall_key' /v UninstallString | tr -d '\r' | grep -qi 'Trevosa E2E.setup.exe $title'"
-mapfile -t links < <(find "$drive_c/users" -iname 'Demo Viewer.lnk' 2>/dev/null)
-check "shortcut Demo Viewer.lnk was created" test "${#links[@]}" -gt 0
-for link in "${links[@]}"; do
-  check "$(basename "$(dirname "$link")")/Demo Viewer.lnk points to viewer.exe" \
-    bash -c "lnkinfo '$link' | grep -i 'viewer.exe'"
+for f in bin/orbit.exe bin/notes.dll docs/guide/intro.txt data setup.exe install.cfg finstall.cfg uninstaller.cfg; do
+  check "installed $f" test -e "$unix_install_dir/$f"
 done
+check "the later of two lines with one target wins" cmp "$unix_install_dir/config/settings.ini" \
+  "$sample/payload/Orbit/config/site/settings.ini"
+check "installed below Program Files" test -f "$drive_c/Program Files/Orbit Shared/common.txt"
+check "installed into the System directory" test -n "$(find "$drive_c/windows" -maxdepth 2 -ipath '*/windows/system/orbitrt.dll')"
+check "installed into the Fonts directory" test -n "$(find "$drive_c/windows" -maxdepth 2 -ipath '*/windows/fonts/orbit.fon')"
+uninstall_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$title"
+check "Uninstall key names the installed setup.exe" bash -c "$wine reg query '$uninstall_key' /v UninstallString | tr -d '\r' | grep -qi 'Orbit E2E.setup.exe\"\\? $title'"
+check "configured registry entry (machine)" bash -c "$wine reg query 'HKLM\\Software\\Orbit Labs\\Orbit Notes' /v Version | grep -q '2.0'"
+check "configured registry entry (user)" bash -c "$wine reg query 'HKCU\\Software\\Orbit Labs\\Orbit Notes' /v Window | grep -q Maximized"
+check "configured INI entry" bash -c "grep -qi '^Theme=Dusk' '$drive_c/windows/orbit.ini'"
+# Shortcuts: the driver took the desktop one of Orbit Notes away and kept its Quick Launch one.
+link_of() { find "$drive_c/users" -ipath "*$1*" -iname "$2" 2>/dev/null | head -n 1; }
+start_link=$(link_of "Programs/Orbit Labs/Orbit Notes" "Orbit Notes.lnk")
+check "Start menu shortcut Orbit Notes.lnk points to orbit.exe" bash -c "lnkinfo '$start_link' | grep -qi 'orbit.exe'"
+quick_link=$(link_of "Quick Launch" "Orbit Notes.lnk")
+check "Quick Launch shortcut Orbit Notes.lnk" bash -c "lnkinfo '$quick_link' | grep -qi 'orbit.exe'"
+desktop=$(find "$drive_c/users" -mindepth 2 -maxdepth 2 -name Desktop | head -n 1)
+check "no desktop shortcut for Orbit Notes (unchecked)" test ! -e "$desktop/Orbit Notes.lnk"
+check "program folder on the desktop (Add Folder to Desktop)" test -f "$desktop/Orbit Labs/Orbit Notes/Orbit Notes.lnk"
+readme_link="$desktop/Read Me.lnk"
+check "desktop shortcut Read Me.lnk points to readme.txt" bash -c "lnkinfo '$readme_link' | grep -qi 'readme.txt'"
 
 # --- removal through the registered command ------------------------------------------------
 drive uninstall "$title" "$(winpath "$shots")" | tee "$work/uninstall.log"
 count_driver "$work/uninstall.log"
 /usr/lib/wine/wineserver64 -w 2>/dev/null || true
 check "Uninstall key is gone" bash -c "! $wine reg query '$uninstall_key'"
+check "configured registry key is gone" bash -c "! $wine reg query 'HKLM\\Software\\Orbit Labs\\Orbit Notes'"
 check "install directory is gone" test ! -e "$unix_install_dir"
-check "no Demo Viewer shortcut remains" bash -c "[ -z \"\$(find '$drive_c/users' -iname 'Demo Viewer.lnk')\" ]"
-check "no work directory remains in the temp folder" \
-  bash -c "[ -z \"\$(find '$drive_c' -maxdepth 6 -type d -iname 'trevosa_[0-9]*' 2>/dev/null)\" ]"
+# Every file the install made is gone again (the Software\Orbit Labs parent keys stay on purpose:
+# they are not the application's alone).
+files_now >"$work/files.after"
+comm -13 "$work/files.before" "$work/files.after" >"$work/files.left"
+check "no file of the install remains" test ! -s "$work/files.left"
+sed 's/^/  left: /' "$work/files.left"
 echo "screenshots: $shots"
 finish

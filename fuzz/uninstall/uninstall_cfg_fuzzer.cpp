@@ -99,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   trevosa::Services& sv = m.services();
   const std::string_view cfg(reinterpret_cast<const char*>(data), size);
   Reset(sv, m, cfg);
+  m.dialogs().ClearShown();
   m.dialogs().QueueAnswer(size % 2 ? trevosa::MsgResult::All : trevosa::MsgResult::No);
   {
     trevosa::uninstall::UninstallRun run({});

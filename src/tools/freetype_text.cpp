@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "base/exceptions.h"
 
@@ -17,6 +18,7 @@ namespace fs = std::filesystem;
 struct FontLibrary::Face {
   String family;
   bool bold = false, italic = false;
+  int weight = 400;  // OS/2 weight class
   fs::path path;
   FT_Face face = nullptr;  // opened on first use
 };
@@ -31,22 +33,29 @@ struct FontLibrary::Impl {
   }
 };
 
-FontLibrary::FontLibrary(const fs::path& font_dir) : impl_(std::make_unique<Impl>()) {
+FontLibrary::FontLibrary(const std::vector<fs::path>& font_dirs) : impl_(std::make_unique<Impl>()) {
   if (FT_Init_FreeType(&impl_->library)) throw Exception("FreeType could not start");
-  std::error_code ec;
   std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(font_dir, ec))
-    if (LowerCaseAZ(entry.path().extension().string()) == ".ttf") files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
+  for (const auto& dir : font_dirs) {
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+      if (LowerCaseAZ(it->path().extension().string()) == ".ttf") found.push_back(it->path());
+    std::sort(found.begin(), found.end());  // folders in the order given, files by name
+    files.insert(files.end(), found.begin(), found.end());
+  }
   for (const auto& path : files) {
     FT_Face face;
     if (FT_New_Face(impl_->library, path.string().c_str(), 0, &face)) continue;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    const int weight = os2 ? os2->usWeightClass : (face->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400;
     if (face->family_name)
-      impl_->faces.push_back({face->family_name, (face->style_flags & FT_STYLE_FLAG_BOLD) != 0,
-                              (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0, path});
+      impl_->faces.push_back({face->family_name, weight >= 600, (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0,
+                              weight, path});
     FT_Done_Face(face);
   }
-  if (impl_->faces.empty()) throw Exception("no fonts in " + font_dir.string() + " (install fonts-wine)");
+  if (impl_->faces.empty()) throw Exception("no TrueType fonts found (install fonts-wine)");
 }
 
 FontLibrary::~FontLibrary() = default;
@@ -55,15 +64,17 @@ FontLibrary::Face& FontLibrary::Select(const ui::TFont& font) {
   const bool bold = font.Style() & ui::fsBold, italic = font.Style() & ui::fsItalic;
   auto pick = [&](const String& family) -> Face* {
     Face* best = nullptr;
-    int best_score = -1;
+    int best_score = -1000000;
     for (auto& f : impl_->faces) {
       if (!SameTextAZ(f.family, family)) continue;
-      int score = (f.bold == bold ? 2 : 0) + (f.italic == italic ? 1 : 0);
+      // The slant first, then the weight nearest to the one asked for (400 or 700).
+      int score = (f.italic == italic ? 10000 : 0) - std::abs(f.weight - (bold ? 700 : 400));
       if (score > best_score) best = &f, best_score = score;
     }
     return best;
   };
   Face* face = pick(font.Name());
+  if (!face) face = pick("DejaVu Sans");
   if (!face) face = pick("Tahoma");
   if (!face) face = &impl_->faces.front();
   if (!face->face && FT_New_Face(impl_->library, face->path.string().c_str(), 0, &face->face))
@@ -98,7 +109,7 @@ Sized SetSize(FT_Face face, int height) {
 
 // Loads a glyph with what the face lacks of the style made up.
 FT_GlyphSlot LoadGlyph(FT_Face face, unsigned char c, bool bold, bool italic, bool face_bold, bool face_italic) {
-  if (FT_Load_Char(face, AnsiCharToUnicode(c), FT_LOAD_DEFAULT)) return nullptr;
+  if (FT_Load_Char(face, AnsiCharToUnicode(c), FT_LOAD_TARGET_MONO)) return nullptr;
   if (bold && !face_bold) FT_GlyphSlot_Embolden(face->glyph);
   if (italic && !face_italic) FT_GlyphSlot_Oblique(face->glyph);
   return face->glyph;
@@ -133,7 +144,7 @@ void FontLibrary::Draw(const ui::TFont& font, int x, int y, std::string_view tex
     FT_GlyphSlot slot = LoadGlyph(f.face, static_cast<unsigned char>(c), font.Style() & ui::fsBold,
                                   font.Style() & ui::fsItalic, f.bold, f.italic);
     if (!slot) continue;
-    if (!FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL)) {
+    if (!FT_Render_Glyph(slot, FT_RENDER_MODE_MONO)) {
       const FT_Bitmap& b = slot->bitmap;
       for (unsigned row = 0; row < b.rows; ++row)
         for (unsigned col = 0; col < b.width; ++col) {

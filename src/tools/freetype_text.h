@@ -1,10 +1,12 @@
-// Text drawn with FreeType from the faces Wine ships (fonts-wine, /usr/share/wine/fonts), so the
-// picture of a screen shows the glyphs the Win32 program shows under Wine. Heights follow GDI:
-// a negative font height is the character (em) height, a positive one the cell height (the
-// face's Windows ascent plus descent); text is placed by the top of its cell. Bold and italic
-// take the face's own bold file when there is one, else the outline is emboldened or slanted;
-// underline and strike-out are lines at the face's positions. A face name Wine does not ship
-// falls back to Tahoma.
+// Text drawn with FreeType from the faces Wine draws with: the ones it ships (fonts-wine,
+// /usr/share/wine/fonts) and the system's TrueType faces it finds through fontconfig, so the
+// picture of a screen shows the glyphs the Win32 program shows under Wine. Glyphs are hinted
+// and drawn without anti-aliasing, as GDI draws into a bitmap. Heights follow GDI: a negative
+// font height is the character (em) height, a positive one the cell height (the face's Windows
+// ascent plus descent); text is placed by the top of its cell. Bold and italic take the
+// family's own bold or italic file when there is one, else the outline is emboldened or
+// slanted; underline and strike-out are lines at the face's positions. A face name not found
+// falls back to DejaVu Sans (Wine's own replacement), then Tahoma.
 #pragma once
 
 #include <filesystem>
@@ -20,9 +22,11 @@ namespace trevosa::tool {
 
 class FontLibrary {
  public:
-  // Reads the family names of the TrueType files in font_dir. Throws Exception when FreeType
-  // cannot start or the folder holds no face.
-  explicit FontLibrary(const std::filesystem::path& font_dir = "/usr/share/wine/fonts");
+  // Reads the family names of the TrueType files below the folders; an earlier folder's face
+  // wins over a later one of the same name. Throws Exception when FreeType cannot start or no
+  // face is found.
+  explicit FontLibrary(const std::vector<std::filesystem::path>& font_dirs = {"/usr/share/wine/fonts",
+                                                                            "/usr/share/fonts/truetype"});
   ~FontLibrary();
   FontLibrary(const FontLibrary&) = delete;
   FontLibrary& operator=(const FontLibrary&) = delete;

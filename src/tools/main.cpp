@@ -51,6 +51,8 @@ static int Run(int argc, char** argv) {
   if (ec && argc > 0) ToolPath() = std::filesystem::absolute(argv[0], ec);
   CLI::App app("Trevosa's tool for authors: archives, segment sets, distributions and screens.", "trevosa");
   app.require_subcommand(1);
+  // Arguments starting with "/" are paths, on Windows too (CLI11 would read them as options there).
+  app.allow_windows_style_options(false);
   std::map<const CLI::App*, CommandRun> runs;
   for (const auto& [name, command] : Commands()) {
     CLI::App* sub = app.add_subcommand(name, command.summary);

@@ -48,17 +48,23 @@ std::optional<String> WriteSelfDeleteBatch(FileSystem& files, const String& temp
   for (const String& line : lines) text += line + "\r\n";
   for (int n = 1; n <= kBatchNames; ++n) {
     const String path = temp_dir + (n == 1 ? String("trevosa.bat") : "trevosa_" + std::to_string(n) + ".bat");
+    std::unique_ptr<File> file;
     try {
-      auto file = files.CreateNewFile(path);
-      if (file->Write(text.data(), text.size()) != text.size()) {
-        file.reset();
-        files.DeleteFile(path);
-        return std::nullopt;
-      }
-      return path;
+      file = files.CreateNewFile(path);
     } catch (const EFCreateError& e) {
-      if (e.Code() != OsError::AlreadyExists) return std::nullopt;
+      if (e.Code() == OsError::AlreadyExists) continue;
+      return std::nullopt;
     }
+    bool written = false;
+    try {
+      written = file->Write(text.data(), text.size()) == text.size();
+    } catch (const Exception&) {
+    }
+    file.reset();
+    if (written) return path;
+    // A batch cut short could stop anywhere: none is better.
+    files.DeleteFile(path);
+    return std::nullopt;
   }
   return std::nullopt;
 }

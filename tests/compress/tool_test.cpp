@@ -15,15 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 using author::ArchiveWriter;
 
-class ToolTest : public testing::Test {
+class ToolTest : public TrevosaToolTest {
  protected:
-  void SetUp() override {
-    auto tool = TrevosaTool();
-    if (!tool) GTEST_SKIP() << "needs the native trevosa tool";
-    tool_ = *tool;
-  }
-
-  ToolRun Trevosa(const String& args) { return RunTrevosa(tool_, args, dir_.path()); }
   static String Slurp(const fs::path& p) { return ReadHostBytes(p); }
   String WriteArchive(const ArchiveWriter& w, const char* name = "a.qva") {
     fs::path p = dir_.path() / name;
@@ -31,9 +24,6 @@ class ToolTest : public testing::Test {
     return p.string();
   }
   String Out(const char* relative) { return (dir_.path() / "out" / relative).string(); }
-
-  TempDir dir_;
-  fs::path tool_;
 };
 
 TEST_F(ToolTest, ListsOneLinePerEntry) {

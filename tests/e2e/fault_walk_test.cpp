@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "e2e/canaries.h"
 #include "e2e/going_on_front_end.h"
@@ -108,6 +109,22 @@ class FaultWalk : public ::testing::Test {
     return false;
   }
 
+  // Step runs for n = 1, 2, ... of each kind on a fresh copy of template_name, the nth call
+  // failing with the errors in turn, until it reports that its fault was not hit.
+  using Step = std::function<bool(sim::SimMachine& m, FaultKind kind, int n, OsError error, const String& what)>;
+  void Walk(const String& template_name, const Step& step) {
+    for (const auto& [kind, kind_name] : kKinds) {
+      for (int n = 1;; ++n) {
+        const OsError error = kErrors[(n - 1) % 3];
+        const String what = String(kind_name) + " #" + std::to_string(n) + " fails with error " +
+                            std::to_string(static_cast<int>(error));
+        TempDir dir;
+        auto m = Copy(template_name, dir.path() / "m");
+        if (!step(*m, kind, n, error, what)) break;
+      }
+    }
+  }
+
   TempDir root_;
   Canaries canaries_;
   MachineSnapshot before_;
@@ -133,56 +150,53 @@ std::vector<String> CheckInstallRecord(sim::SimMachine& m, bool stopped) {
   };
   for (const auto& [target, bytes] : SampleInstalledFiles(kInstallDir, "C:\\WINDOWS")) {
     const bool good = s.files.FileExists(target) && s.files.ReadWholeFile(target) == bytes;
-    if (named(installed, target) && !good) problems.push_back("named as installed but wrong: " + target);
-    if (!good && !stopped && !named(failed, target)) problems.push_back("not installed and not named as failed: " + target);
+    // A file the install began to write is named as installed (so that its removal takes it
+    // away); when the write did not succeed it is named as failed too.
+    if (!good && named(installed, target) && !named(failed, target))
+      problems.push_back("named as installed but wrong, and not named as failed: " + target);
+    // The pictures are copied for the uninstaller's screen only; a failed copy goes unreported.
+    const bool picture = EndsWith(target, "\\logo.gif") || EndsWith(target, "\\backdrop.bmp");
+    if (!good && !stopped && !picture && !named(failed, target))
+      problems.push_back("not installed and not named as failed: " + target);
   }
   const bool incomplete = s.profiles.GetString(log, "Name", "Incomplete", "") == "1";
   if ((stopped || !failed.empty()) && !incomplete) problems.push_back("the log does not say the run is incomplete");
   return problems;
 }
 
-String Describe(const char* kind, int n, OsError error) {
-  return String(kind) + " #" + std::to_string(n) + " fails with error " + std::to_string(static_cast<int>(error));
-}
-
 TEST_F(FaultWalk, EveryFaultOfTheInstallIsSurvivedAndRemovable) {
   const auto start = std::chrono::steady_clock::now();
   int points = 0, stopped = 0;
-  for (const auto& [kind, kind_name] : kKinds) {
-    for (int n = 1;; ++n) {
-      const OsError error = kErrors[(n - 1) % 3];
-      const String what = Describe(kind_name, n, error);
-      TempDir dir;
-      auto m = Copy("fresh", dir.path() / "m");
-      const Outcome outcome = Install(*m, kind, n, error);
-      if (!outcome.hit) {
-        EXPECT_TRUE(outcome.ended_by_itself) << what << ": a run without a fault waits: " << outcome.waiting_on;
-        break;
-      }
-      ++points;
-      // The run ends on its own, or it stops on the install page (after its error was shown).
-      EXPECT_EQ(outcome.escaped, "") << what << ": an error escaped the program";
-      if (!outcome.ended_by_itself && outcome.escaped.empty()) {
-        ++stopped;
-        EXPECT_TRUE(StartsWith(outcome.waiting_on, "DisplayScreen page 5")) << what << ": " << outcome.waiting_on;
-      }
-      EXPECT_EQ(canaries_.Damaged(m->services().files), std::vector<String>{}) << what;
-      EXPECT_EQ(CheckInstallRecord(*m, !outcome.ended_by_itself), std::vector<String>{}) << what;
-
-      EndedRun removal;
-      std::vector<LeftOver> left = SampleLeftOvers();
-      if (!outcome.ended_by_itself) {
-        left.push_back({String("dir ") + kWorkDir, "the program was ended from outside: its work directory stays"});
-        left.push_back({String("file ") + kWorkDir, "the same, its files"});
-      }
-      if (Remove(*m, removal)) {
-        EXPECT_TRUE(removal.ended_by_itself) << what << ": removal waits: " << removal.waiting_on << removal.escaped;
-      }
-      EXPECT_EQ(UnexplainedDifferences(before_, MachineSnapshot::Take(m->dir()), left), std::vector<String>{})
-          << what << (outcome.ended_by_itself ? "" : " (install stopped)");
-      EXPECT_EQ(canaries_.Damaged(m->services().files), std::vector<String>{}) << what;
+  Walk("fresh", [&](sim::SimMachine& m, FaultKind kind, int n, OsError error, const String& what) {
+    const Outcome outcome = Install(m, kind, n, error);
+    if (!outcome.hit) {
+      EXPECT_TRUE(outcome.ended_by_itself) << what << ": a run without a fault waits: " << outcome.waiting_on;
+      return false;
     }
-  }
+    ++points;
+    // The run ends on its own, or it stops on the install page (after its error was shown).
+    EXPECT_EQ(outcome.escaped, "") << what << ": an error escaped the program";
+    if (!outcome.ended_by_itself && outcome.escaped.empty()) {
+      ++stopped;
+      EXPECT_TRUE(StartsWith(outcome.waiting_on, "DisplayScreen page 5")) << what << ": " << outcome.waiting_on;
+    }
+    EXPECT_EQ(canaries_.Damaged(m.services().files), std::vector<String>{}) << what;
+    EXPECT_EQ(CheckInstallRecord(m, !outcome.ended_by_itself), std::vector<String>{}) << what;
+
+    EndedRun removal;
+    std::vector<LeftOver> left = SampleLeftOvers();
+    if (!outcome.ended_by_itself) {
+      left.push_back({String("dir ") + kWorkDir, "the program was ended from outside: its work directory stays"});
+      left.push_back({String("file ") + kWorkDir, "the same, its files"});
+    }
+    if (Remove(m, removal)) {
+      EXPECT_TRUE(removal.ended_by_itself) << what << ": removal waits: " << removal.waiting_on << removal.escaped;
+    }
+    EXPECT_EQ(UnexplainedDifferences(before_, MachineSnapshot::Take(m.dir()), left), std::vector<String>{})
+        << what << (outcome.ended_by_itself ? "" : " (install stopped)");
+    EXPECT_EQ(canaries_.Damaged(m.services().files), std::vector<String>{}) << what;
+    return true;
+  });
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("install walk: %d fault points (%d stopped the run), %.1f s\n", points, stopped, seconds);
   EXPECT_GT(points, 0);
@@ -195,36 +209,42 @@ TEST_F(FaultWalk, EveryFaultOfTheRemovalLeavesTheUserAlone) {
     ASSERT_TRUE(RunSetupWith(*m, front, kSampleSourceDir).ended_by_itself);
   }
   const auto start = std::chrono::steady_clock::now();
-  int points = 0;
-  for (const auto& [kind, kind_name] : kKinds) {
-    for (int n = 1;; ++n) {
-      const OsError error = kErrors[(n - 1) % 3];
-      const String what = Describe(kind_name, n, error);
-      TempDir dir;
-      auto m = Copy("installed", dir.path() / "m");
-      const int calls = m->faults().Calls(kind);
-      m->faults().FailNth(kind, n, error);
-      EndedRun removal;
-      ASSERT_TRUE(Remove(*m, removal));
-      const bool hit = m->faults().Calls(kind) >= calls + n;
-      m->faults().Clear();
-      EXPECT_EQ(removal.escaped, "") << what << ": an error escaped the program";
-      EXPECT_TRUE(removal.ended_by_itself || !removal.escaped.empty()) << what << ": removal waits: " << removal.waiting_on;
-      if (!hit) {
-        EXPECT_EQ(UnexplainedDifferences(before_, MachineSnapshot::Take(m->dir()), SampleLeftOvers()),
-                  std::vector<String>{})
-            << what << ": a removal without a fault";
-        break;
-      }
-      ++points;
-      // Whatever the removal could not do, it touched nothing that was there before the install.
-      for (const String& d : Differences(before_, MachineSnapshot::Take(m->dir())))
-        EXPECT_TRUE(d[0] == '+' || d == "~ events") << what << ": " << d;
-      EXPECT_EQ(canaries_.Damaged(m->services().files), std::vector<String>{}) << what;
+  int points = 0, retried = 0, stranded = 0;
+  Walk("installed", [&](sim::SimMachine& m, FaultKind kind, int n, OsError error, const String& what) {
+    const int calls = m.faults().Calls(kind);
+    m.faults().FailNth(kind, n, error);
+    EndedRun removal;
+    EXPECT_TRUE(Remove(m, removal)) << what << ": the installed machine offers no removal";
+    const bool hit = m.faults().Calls(kind) >= calls + n;
+    m.faults().Clear();
+    EXPECT_EQ(removal.escaped, "") << what << ": an error escaped the program";
+    EXPECT_TRUE(removal.ended_by_itself || !removal.escaped.empty()) << what << ": removal waits: " << removal.waiting_on;
+    if (!hit) {
+      EXPECT_EQ(UnexplainedDifferences(before_, MachineSnapshot::Take(m.dir()), SampleLeftOvers()),
+                std::vector<String>{})
+          << what << ": a removal without a fault";
+      return false;
     }
-  }
+    ++points;
+    // Whatever the removal could not do, it touched nothing that was there before the install.
+    for (const String& d : Differences(before_, MachineSnapshot::Take(m.dir())))
+      EXPECT_TRUE(d[0] == '+' || d == "~ events") << what << ": " << d;
+    EXPECT_EQ(canaries_.Damaged(m.services().files), std::vector<String>{}) << what;
+    // When the machine still offers the removal, a second one without faults finishes it.
+    EndedRun again;
+    if (Remove(m, again)) {
+      ++retried;
+      EXPECT_EQ(UnexplainedDifferences(before_, MachineSnapshot::Take(m.dir()), SampleLeftOvers()),
+                std::vector<String>{})
+          << what << ": the second removal";
+    } else if (!UnexplainedDifferences(before_, MachineSnapshot::Take(m.dir()), SampleLeftOvers()).empty()) {
+      ++stranded;
+    }
+    return true;
+  });
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("removal walk: %d fault points, %.1f s\n", points, seconds);
+  std::printf("removal walk: %d fault points (%d removed again, %d left parts with no removal to start), %.1f s\n",
+              points, retried, stranded, seconds);
   EXPECT_GT(points, 0);
 }
 

@@ -1,5 +1,6 @@
 #include "e2e/going_on_front_end.h"
 
+#include <memory>
 #include <sstream>
 
 #include "app/headless_front_end.h"
@@ -16,7 +17,8 @@ GoingOnFrontEnd::GoingOnFrontEnd(const String& script) {
 }
 
 void GoingOnFrontEnd::Show(ui::TForm& form, bool maximise) {
-  ui::headless::HeadlessView view(form);
+  // On the heap: GCC's dangling-pointer check cannot see that the view unhooks itself.
+  const auto view = std::make_unique<ui::headless::HeadlessView>(form);
   if (maximise && form.WindowState() == ui::TWindowState::wsMaximized) form.SetClientSize(1024, 768);
   if (form.OnShow) form.OnShow();
   while (!form.Closed()) {

@@ -2,24 +2,17 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
+#include <iomanip>
 #include <sstream>
 
 #include "platform/shell_link_format.h"
+#include "support/tool_run.h"
 
 namespace trevosa::test {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadHostFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 uint64_t Fnv1a64(const std::string& bytes) {
   uint64_t hash = 0xcbf29ce484222325ull;
@@ -56,10 +49,9 @@ std::string IndentText(const std::string& bytes) {
 }
 
 std::string SizeAndHash(const std::string& bytes) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%zu bytes, fnv64 %016llx", bytes.size(),
-                static_cast<unsigned long long>(Fnv1a64(bytes)));
-  return buf;
+  std::ostringstream text;
+  text << bytes.size() << " bytes, fnv64 " << std::hex << std::setw(16) << std::setfill('0') << Fnv1a64(bytes);
+  return text.str();
 }
 
 // "[PATH]" sections of a REGEDIT4 file, each with the lines that follow it.
@@ -127,7 +119,7 @@ MachineSnapshot MachineSnapshot::Take(const fs::path& machine_dir) {
       s.entries_["dir " + relative + "/"] = "";
       continue;
     }
-    const std::string bytes = ReadHostFile(path);
+    const std::string bytes = ReadHostBytes(path);
     if (relative == "registry.reg") {
       AddRegistryKeys(bytes, s.entries_);
     } else if (relative == "attributes.txt") {

@@ -2,29 +2,18 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include "author/archive_writer.h"
 #include "author/segment_writer.h"
 
 #include "support/temp_machine.h"
+#include "support/tool_run.h"
 
 namespace trevosa::test {
 
 namespace fs = std::filesystem;
 
 fs::path SampleDistributionDir() { return SourcePath("samples/distribution"); }
-
-namespace {
-
-std::string HostBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-}  // namespace
 
 std::map<String, String> SampleInstalledFiles(const String& install_dir, const String& windows_dir) {
   const fs::path payload = SampleDistributionDir() / "payload" / "Orbit";
@@ -50,7 +39,7 @@ std::map<String, String> SampleInstalledFiles(const String& install_dir, const S
       {d + "backdrop.bmp", payload / "art/backdrop.bmp"},
   };
   std::map<String, String> files;
-  for (const auto& [target, source] : lines) files[target] = HostBytes(source);
+  for (const auto& [target, source] : lines) files[target] = ReadHostBytes(source);
   files[d + "setup.exe"] = kSetupExeBytes;
   return files;
 }
@@ -75,7 +64,7 @@ int PlaceSegments(sim::SimMachine& machine, const String& source_dir, size_t seg
   for (const fs::path& relative : files) {
     String name;
     for (const auto& part : relative) name += (name.empty() ? "" : "\\") + part.string();
-    data.AddFile({name}, HostBytes(root / relative), coLZH);
+    data.AddFile({name}, ReadHostBytes(root / relative), coLZH);
     names.push_back(name);
   }
   author::SegmentArchive archive;

@@ -260,6 +260,17 @@ TEST_P(Contract, ProfileReads) {
   EXPECT_EQ(names.Count(), 0);
 }
 
+// Records such as the [Desktop] lines of install.cfg have no "=": the whole line is their name.
+TEST_P(Contract, ProfileLinesWithoutEqualsAreKeyNames) {
+  Write(S("r.ini"), "[Desktop]\r\nNotes,<InstallDir>\\n.exe,X,,X\r\n; a comment\r\nk = v\r\n\r\nC:\\tools\\prep.exe\r\n");
+  TStringList names;
+  TIniFile(sv().profiles, S("r.ini")).ReadSection("Desktop", names);
+  ASSERT_EQ(names.Count(), 3);
+  EXPECT_EQ(names.Get(0), "Notes,<InstallDir>\\n.exe,X,,X");
+  EXPECT_EQ(names.Get(1), "k");
+  EXPECT_EQ(names.Get(2), "C:\\tools\\prep.exe");
+}
+
 TEST_P(Contract, ProfileWritesCreateReplaceAndDelete) {
   TIniFile ini(sv().profiles, S("new.ini"));
   ini.WriteString("Sec", "Key", "one");

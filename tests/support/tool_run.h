@@ -1,9 +1,13 @@
 // Runs the native trevosa tool as a user would, from a shell, and collects what it printed.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
+
+#include "support/temp_machine.h"
 
 namespace trevosa::test {
 
@@ -22,5 +26,20 @@ ToolRun RunTrevosa(const std::filesystem::path& tool, const std::string& args,
 
 // The bytes of a host file; empty when it cannot be read.
 std::string ReadHostBytes(const std::filesystem::path& path);
+
+// A test of the tool: skipped where the native tool is not built; Trevosa() runs it with a
+// scratch folder of the test's own.
+class TrevosaToolTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    auto tool = TrevosaTool();
+    if (!tool) GTEST_SKIP() << "needs the native trevosa tool";
+    tool_ = *tool;
+  }
+  ToolRun Trevosa(const std::string& args) { return RunTrevosa(tool_, args, dir_.path()); }
+
+  TempDir dir_;
+  std::filesystem::path tool_;
+};
 
 }  // namespace trevosa::test

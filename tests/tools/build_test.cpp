@@ -58,22 +58,19 @@ std::vector<SetArchive> ReadSet(const fs::path& dir) {
   return archives;
 }
 
-class BuildTest : public testing::Test {
+class BuildTest : public TrevosaToolTest {
  protected:
   void SetUp() override {
-    auto tool = TrevosaTool();
-    if (!tool) GTEST_SKIP() << "needs the native trevosa tool";
-    tool_ = *tool;
+    TrevosaToolTest::SetUp();
+    if (IsSkipped()) return;
     stub_ = dir_.path() / "stand-in.exe";
     WriteHostFile(stub_, "MZ a stand-in for the setup program");
   }
-  ToolRun Trevosa(const std::string& args) { return RunTrevosa(tool_, args, dir_.path()); }
   ToolRun Build(const fs::path& project, const fs::path& out, const std::string& more = "") {
     return Trevosa("build '" + project.string() + "' '" + out.string() + "' --stub '" + stub_.string() + "' " + more);
   }
 
-  TempDir dir_;
-  fs::path tool_, stub_;
+  fs::path stub_;
 };
 
 TEST_F(BuildTest, SampleProjectGivesTheSameBytesTwiceAndUnpacksToThePayload) {

@@ -7,18 +7,7 @@
 namespace trevosa::test {
 namespace {
 
-class CliTest : public testing::Test {
- protected:
-  void SetUp() override {
-    auto tool = TrevosaTool();
-    if (!tool) GTEST_SKIP() << "needs the native trevosa tool";
-    tool_ = *tool;
-  }
-  ToolRun Trevosa(const std::string& args) { return RunTrevosa(tool_, args, dir_.path()); }
-
-  TempDir dir_;
-  std::filesystem::path tool_;
-};
+using CliTest = TrevosaToolTest;
 
 struct CommandCase {
   const char* name;

@@ -58,5 +58,15 @@ TEST(SelfDeleteBatch, WrittenToANewFileNeverIntoOneThatExists) {
   EXPECT_FALSE(WriteSelfDeleteBatch(files, "C:\\Absent\\", {"exit"}));
 }
 
+// A batch that cannot be written whole is not left behind, and the failure stays inside.
+TEST(SelfDeleteBatch, AFailedWriteLeavesNoBatch) {
+  for (OsError error : {OsError::DiskFull, OsError::Other}) {
+    test::TempMachine m;
+    m.machine().faults().FailNth(sim::FaultKind::Write, 1, error);
+    EXPECT_FALSE(WriteSelfDeleteBatch(m.files(), "C:\\WINDOWS\\Temp\\", {"Rem one", "exit"}));
+    EXPECT_FALSE(m.files().FileExists("C:\\WINDOWS\\Temp\\trevosa.bat"));
+  }
+}
+
 }  // namespace
 }  // namespace trevosa::uninstall

@@ -102,7 +102,8 @@ HWND SetupScreen(const Program& p) {
   return TopLevel(p, [](HWND w) { return ClassOf(w) == "TrevosaWindow" && !(::GetWindowLongA(w, GWL_STYLE) & WS_CAPTION); });
 }
 
-HWND MessageBoxOf(const Program& p) {
+// A dialog of the program: a message box, an input box or the folder dialog.
+HWND DialogOf(const Program& p) {
   return TopLevel(p, [](HWND w) { return ClassOf(w) == "#32770"; });
 }
 
@@ -201,7 +202,7 @@ bool WaitForEnd(Program& p, int seconds, const string& box_shot) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < end) {
     if (!p.Running()) return true;
-    if (HWND box = MessageBoxOf(p)) {
+    if (HWND box = DialogOf(p)) {
       if (!shot && !box_shot.empty()) Shot(box_shot);
       shot = true;
       Say("answering box \"" + Text(box) + "\"");
@@ -221,7 +222,10 @@ int Install(const string& setup_dir, const string& install_dir) {
   Check(Start(p, "\"" + setup_dir + "\\setup.exe\"", setup_dir), "setup.exe starts");
   HWND next = WaitButton(p, "&Next >>", 60);
   Check(next != nullptr, "welcome page shows", "no Next button within 60 s");
-  if (!next) return 1;
+  if (!next) {
+    Shot("00-no-wizard");
+    return 1;
+  }
   Shot("01-welcome");
   Check(!Control(SetupScreen(p), "Button", "<< &Back"), "welcome page has no Back button");
   Click(next);
@@ -241,6 +245,16 @@ int Install(const string& setup_dir, const string& install_dir) {
   if (!browse) return 1;
   HWND dir = Control(SetupScreen(p), "Edit");
   Check(dir && !Text(dir).empty(), "directory edit holds the proposed directory", dir ? Text(dir) : "");
+  // The browse button opens the shell's folder dialog; the user looks and cancels.
+  Click(browse);
+  HWND folders = WaitFor(p, 20, [&] { return DialogOf(p); });
+  Check(folders != nullptr, "browse button opens the folder dialog");
+  if (folders) {
+    Shot("03-browse");
+    if (HWND cancel = Control(folders, "Button", "Cancel")) Click(cancel);
+    Check(WaitFor(p, 10, [&] { return DialogOf(p) ? nullptr : SetupScreen(p); }) != nullptr,
+          "folder dialog closes on Cancel");
+  }
   if (dir) ::SendMessageA(dir, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(install_dir.c_str()));
   Shot("03-directory");
   Click(WaitButton(p, "&Next >>"));
@@ -312,7 +326,11 @@ int Uninstall(const string& title) {
   Check(Start(p, command, windows), "uninstall command starts");
   HWND start = WaitButton(p, "&Start", 60);
   Check(start != nullptr, "uninstaller page shows Start");
-  if (!start) return 1;
+  if (!start) {
+    Shot("08-no-uninstaller");
+    ::TerminateProcess(p.process.hProcess, 1);
+    return 1;
+  }
   Shot("08-uninstaller");
   Click(start);
   Check(WaitForEnd(p, 120, "09-uninstall-box"), "uninstaller ends");

@@ -32,15 +32,21 @@ bool Win32ProfileStore::DeleteSection(const String& file, const String& section)
   return ::WritePrivateProfileStringA(section.c_str(), nullptr, nullptr, file.c_str());
 }
 
+// The key names are read from the whole section: listing them with a null key name leaves out
+// lines without "=" on some systems (Wine), and such lines are records of their own here.
 std::vector<String> Win32ProfileStore::GetKeyNames(const String& file, const String& section) {
-  std::vector<char> buffer(16384);
-  DWORD n = ::GetPrivateProfileStringA(section.c_str(), nullptr, "", buffer.data(),
-                                       static_cast<DWORD>(buffer.size()), file.c_str());
+  std::vector<char> buffer(65536);
+  DWORD n = ::GetPrivateProfileSectionA(section.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()), file.c_str());
   std::vector<String> names;
+  size_t used = 0;  // as the names would fill a 16384-byte list of NUL-ended names
   for (DWORD i = 0; i < n;) {
-    String name(buffer.data() + i);
-    if (name.empty()) break;
-    i += static_cast<DWORD>(name.size()) + 1;
+    String line(buffer.data() + i);
+    if (line.empty()) break;
+    i += static_cast<DWORD>(line.size()) + 1;
+    String name = Trim(line.substr(0, line.find('=')));
+    if (name.empty() || name[0] == ';') continue;
+    if (used + name.size() + 1 >= 16384) break;
+    used += name.size() + 1;
     names.push_back(name);
   }
   return names;

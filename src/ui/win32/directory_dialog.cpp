@@ -11,10 +11,26 @@ struct BrowseState {
   std::optional<String> typed;  // a name typed into the edit box that names no folder
 };
 
+// The directory itself when it exists, else its nearest existing parent.
+String ExistingLevel(String dir) {
+  while (!dir.empty() && ::GetFileAttributesA(dir.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    const size_t cut = dir.find_last_of('\\');
+    dir = cut == String::npos ? String() : dir.substr(0, cut);
+  }
+  return dir;
+}
+
 int CALLBACK BrowseCallback(HWND dialog, UINT message, LPARAM lparam, LPARAM data) {
   auto* state = reinterpret_cast<BrowseState*>(data);
-  if (message == BFFM_INITIALIZED && !state->initial.empty())
-    ::SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(state->initial.c_str()));
+  if (message == BFFM_INITIALIZED) {
+    RECT r;
+    ::GetWindowRect(dialog, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    ::SetWindowPos(dialog, nullptr, (::GetSystemMetrics(SM_CXSCREEN) - w) / 2, (::GetSystemMetrics(SM_CYSCREEN) - h) / 2,
+                   0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    const String start = ExistingLevel(state->initial);
+    if (!start.empty()) ::SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(start.c_str()));
+  }
   if (message == BFFM_VALIDATEFAILEDA) {
     // The caller asks before it creates the directory; the dialog closes with the name.
     state->typed = reinterpret_cast<const char*>(lparam);

@@ -9,52 +9,11 @@
 #include <vector>
 
 #include "ui/buttons.h"
-#include "ui/data_controls.h"
-#include "ui/gif_decoder.h"
 #include "ui/label.h"
 #include "ui/panels.h"
-#include "ui/win32/control_painter.h"
-#include "ui/win32/directory_dialog.h"
-#include "ui/win32/gdi_canvas.h"
+#include "ui/win32/realised.h"
 
 namespace trevosa::ui::win32 {
-
-enum class Kind { Form, Container, Button, CheckBox, Radio, Memo, ListView, Progress, DirEdit, Label, Image };
-
-struct Realised {
-  Win32View* view = nullptr;
-  TControl* control = nullptr;
-  Realised* parent = nullptr;
-  Kind kind = Kind::Container;
-  HWND hwnd = nullptr;    // null for labels and pictures
-  HWND edit = nullptr;    // the directory edit's text field
-  HWND browse = nullptr;  // and its browse button
-  int id = 0;
-  // What was last applied to the window.
-  TRect bounds{};
-  bool visible = false, enabled = true, is_default = false;
-  String caption;
-  HFONT font = nullptr;
-  String memo_text;
-  int progress_min = 0, progress_max = -1, progress_position = -1;
-  bool checked = false;
-  // List view rows as last shown.
-  std::vector<TListItem> rows;
-  bool row_checkboxes = false;
-  // A GIF picture's decoded frames and the one showing.
-  String gif_bytes;
-  std::unique_ptr<GifAnimation> gif;
-  size_t frame = 0;
-  bool animating = false;
-};
-
-namespace {
-
-const char kWindowClass[] = "TrevosaWindow";
-constexpr UINT_PTR kTimerPoll = 1;
-constexpr UINT kTimerPollMs = 25;
-constexpr int kAnimationTimerBase = 0x1000;
-constexpr int kBrowseWidth = 21;
 
 Kind KindOf(const TControl& c) {
   if (dynamic_cast<const TForm*>(&c)) return Kind::Form;
@@ -70,15 +29,27 @@ Kind KindOf(const TControl& c) {
   return Kind::Container;
 }
 
-bool Graphic(Kind k) { return k == Kind::Label || k == Kind::Image; }
-
-// Enabled with every parent enabled, and showing.
 bool Usable(const TControl& c) {
   if (!c.Showing()) return false;
   for (const TControl* p = &c; p; p = p->Parent())
     if (!p->Enabled()) return false;
   return true;
 }
+
+String WindowText(HWND hwnd) {
+  int n = ::GetWindowTextLengthA(hwnd);
+  String text(static_cast<size_t>(n) + 1, '\0');
+  n = ::GetWindowTextA(hwnd, text.data(), n + 1);
+  text.resize(static_cast<size_t>(std::max(n, 0)));
+  return text;
+}
+
+namespace {
+
+constexpr UINT_PTR kTimerPoll = 1;
+constexpr UINT kTimerPollMs = 25;
+constexpr int kAnimationTimerBase = 0x1000;
+constexpr int kBrowseWidth = 21;
 
 TRect BoundsOf(const TControl& c) { return {c.Left(), c.Top(), c.Left() + c.Width(), c.Top() + c.Height()}; }
 
@@ -109,14 +80,6 @@ void RegisterWindowClass() {
   registered = true;
 }
 
-String WindowText(HWND hwnd) {
-  int n = ::GetWindowTextLengthA(hwnd);
-  String text(static_cast<size_t>(n) + 1, '\0');
-  n = ::GetWindowTextA(hwnd, text.data(), n + 1);
-  text.resize(static_cast<size_t>(std::max(n, 0)));
-  return text;
-}
-
 String MemoText(const TMemo& memo) {
   String text;
   bool first = true;
@@ -126,40 +89,6 @@ String MemoText(const TMemo& memo) {
     first = false;
   }
   return text;
-}
-
-// Draws a bitmap at (x, y) scaled to w x h; transparent pictures leave out the pixels of the
-// colour of their bottom-left pixel, as the toolkit's transparent images do.
-void DrawBitmap(HDC dc, int x, int y, int w, int h, const TBitmap& bitmap, bool transparent) {
-  if (bitmap.Empty() || w <= 0 || h <= 0) return;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = bitmap.Width();
-  info.bmiHeader.biHeight = -bitmap.Height();
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP dib = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!dib) return;
-  auto* p = static_cast<uint32_t*>(bits);
-  for (int row = 0; row < bitmap.Height(); ++row)
-    for (int col = 0; col < bitmap.Width(); ++col) {
-      TColor c = bitmap.Pixel(col, row);
-      p[static_cast<size_t>(row) * bitmap.Width() + col] = (RedOf(c) << 16) | (GreenOf(c) << 8) | BlueOf(c);
-    }
-  HDC source = ::CreateCompatibleDC(dc);
-  HGDIOBJ old = ::SelectObject(source, dib);
-  if (transparent) {
-    const TColor key = bitmap.Pixel(0, bitmap.Height() - 1);
-    ::TransparentBlt(dc, x, y, w, h, source, 0, 0, bitmap.Width(), bitmap.Height(), GdiColor(key));
-  } else {
-    ::SetStretchBltMode(dc, COLORONCOLOR);
-    ::StretchBlt(dc, x, y, w, h, source, 0, 0, bitmap.Width(), bitmap.Height(), SRCCOPY);
-  }
-  ::SelectObject(source, old);
-  ::DeleteDC(source);
-  ::DeleteObject(dib);
 }
 
 }  // namespace
@@ -241,7 +170,11 @@ Realised& Win32View::Realise(TControl& control, Realised* parent) {
       by_window_[node.edit] = &node;
       by_window_[node.browse] = &node;
       break;
-    case Kind::Button: node.hwnd = make(0, "BUTTON", child | WS_TABSTOP | BS_PUSHBUTTON); break;
+    case Kind::Button: {
+      node.is_default = static_cast<TButton&>(control).Default();
+      node.hwnd = make(0, "BUTTON", child | WS_TABSTOP | (node.is_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON));
+      break;
+    }
     case Kind::CheckBox: node.hwnd = make(0, "BUTTON", child | WS_TABSTOP | BS_CHECKBOX); break;
     case Kind::Radio: node.hwnd = make(0, "BUTTON", child | WS_TABSTOP | BS_RADIOBUTTON); break;
     case Kind::Memo: {
@@ -374,7 +307,7 @@ void Win32View::Apply(Realised& node) {
     const bool had_focus = !visible && focus && (focus == node.hwnd || ::IsChild(node.hwnd, focus));
     ::ShowWindow(node.hwnd, visible ? SW_SHOWNA : SW_HIDE);
     node.visible = visible;
-    if (had_focus) FocusNext(true);
+    if (had_focus) FocusFirst();
   }
   if (node.kind == Kind::Container) ::InvalidateRect(node.hwnd, nullptr, FALSE);
   syncing_ = false;
@@ -386,7 +319,7 @@ void Win32View::ApplyKind(Realised& node) {
     case Kind::Button: {
       auto& button = static_cast<TButton&>(c);
       if (node.caption != c.Caption()) ::SetWindowTextA(node.hwnd, c.Caption().c_str());
-      if (button.Default() != node.is_default || node.caption.empty())
+      if (button.Default() != node.is_default)
         ::SendMessageA(node.hwnd, BM_SETSTYLE, button.Default() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
       node.is_default = button.Default();
       node.caption = c.Caption();
@@ -420,9 +353,6 @@ void Win32View::ApplyKind(Realised& node) {
       break;
     }
     case Kind::ListView: SyncListView(node); break;
-    case Kind::Container:
-      node.caption = c.Caption();
-      break;
     default: break;
   }
 }
@@ -512,200 +442,6 @@ void Win32View::AdvanceAnimation(int id) {
   ::InvalidateRect(node.parent->hwnd, &r, FALSE);
 }
 
-// ---- painting -------------------------------------------------------------------------------
-
-void Win32View::Paint(Realised& node) {
-  PAINTSTRUCT ps;
-  HDC dc = ::BeginPaint(node.hwnd, &ps);
-  RECT client;
-  ::GetClientRect(node.hwnd, &client);
-  const int w = client.right, h = client.bottom;
-  if (w > 0 && h > 0) {
-    // Painted off screen first, so that the 100 bands of a gradient never flicker.
-    HDC memory = ::CreateCompatibleDC(dc);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(dc, w, h);
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    {
-      GdiCanvas canvas(memory, w, h);
-      PaintWindowBackground(*node.control, canvas, measurer_);
-    }
-    for (auto& child : node.control->Children()) {
-      auto found = nodes_.find(child.get());
-      if (found == nodes_.end() || !Graphic(found->second->kind) || !child->Visible()) continue;
-      const TControl& c = *child;
-      const int saved = ::SaveDC(memory);
-      ::IntersectClipRect(memory, c.Left(), c.Top(), c.Left() + c.Width(), c.Top() + c.Height());
-      if (found->second->kind == Kind::Label) {
-        GdiCanvas canvas(memory, w, h);
-        PaintLabel(static_cast<const TLabel&>(c), canvas, measurer_);
-      } else {
-        const auto& image = static_cast<const TImage&>(c);
-        const Realised& shown = *found->second;
-        const TBitmap* picture = &image.Picture().Bitmap();
-        if (shown.gif) picture = &shown.gif->frames[shown.frame].image;
-        const bool stretch = image.Stretch();
-        DrawBitmap(memory, c.Left(), c.Top(), stretch ? c.Width() : picture->Width(),
-                   stretch ? c.Height() : picture->Height(), *picture, image.Transparent());
-      }
-      ::RestoreDC(memory, saved);
-    }
-    ::BitBlt(dc, 0, 0, w, h, memory, 0, 0, SRCCOPY);
-    ::SelectObject(memory, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
-  }
-  ::EndPaint(node.hwnd, &ps);
-}
-
-HBRUSH Win32View::Brush(TColor color) {
-  auto found = brushes_.find(color);
-  if (found != brushes_.end()) return found->second;
-  HBRUSH brush = ::CreateSolidBrush(GdiColor(color));
-  brushes_.emplace(color, brush);
-  return brush;
-}
-
-LRESULT Win32View::OnControlColor(HDC dc, HWND control) {
-  auto found = by_window_.find(control);
-  if (found != by_window_.end() && found->second->kind == Kind::Memo) {
-    ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
-    return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
-  }
-  // Check boxes and radio buttons take the colour of the window they sit on.
-  HWND parent = ::GetParent(control);
-  auto owner = by_window_.find(parent);
-  TColor color = owner != by_window_.end() ? owner->second->control->Color() : clBtnFace;
-  ::SetBkColor(dc, GdiColor(color));
-  return reinterpret_cast<LRESULT>(Brush(color));
-}
-
-// ---- windows to model -----------------------------------------------------------------------
-
-void Win32View::OnCommand(Realised& node, WPARAM wparam, LPARAM lparam) {
-  const int id = LOWORD(wparam), code = HIWORD(wparam);
-  HWND from = reinterpret_cast<HWND>(lparam);
-  if (!from && (id == IDOK || id == IDCANCEL)) {  // Enter and Esc, from the dialog keys
-    PressDefault(id == IDCANCEL);
-    return;
-  }
-  Realised* target = nullptr;
-  if (from) {
-    auto found = by_window_.find(from);
-    if (found != by_window_.end()) target = found->second;
-  } else {
-    auto found = by_id_.find(id);
-    if (found != by_id_.end()) target = found->second;
-  }
-  (void)node;
-  if (!target || syncing_) return;
-  TControl& c = *target->control;
-  switch (target->kind) {
-    case Kind::Button:
-      if (code == BN_CLICKED && Usable(c)) static_cast<TButton&>(c).Click();
-      break;
-    case Kind::CheckBox:
-      if (code == BN_CLICKED && Usable(c)) {
-        auto& box = static_cast<TCheckBox&>(c);
-        box.SetChecked(!box.Checked());
-      }
-      break;
-    case Kind::Radio:
-      if (code == BN_CLICKED && Usable(c)) static_cast<TRadioButton&>(c).SetChecked(true);
-      break;
-    case Kind::DirEdit:
-      if (from == target->edit && code == EN_CHANGE) {
-        c.SetCaption(WindowText(target->edit));
-      } else if (from == target->browse && code == BN_CLICKED && services_ && Usable(c)) {
-        ShellDirectoryPicker picker(Window());
-        static_cast<TDirectoryEdit&>(c).Browse(picker, services_->dialogs, services_->files);
-      }
-      break;
-    default: break;
-  }
-}
-
-LRESULT Win32View::OnNotify(const NMHDR& header) {
-  auto found = by_window_.find(header.hwndFrom);
-  if (found == by_window_.end() || found->second->kind != Kind::ListView || syncing_) return 0;
-  if (header.code != LVN_ITEMCHANGED) return 0;
-  const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
-  if (!(change.uChanged & LVIF_STATE) || ((change.uNewState ^ change.uOldState) & LVIS_STATEIMAGEMASK) == 0) return 0;
-  auto& list = static_cast<TListView&>(*found->second->control);
-  const int row = change.iItem;
-  if (!list.Checkboxes() || row < 0 || row >= list.Count()) return 0;
-  const bool checked = ((change.uNewState & LVIS_STATEIMAGEMASK) >> 12) == 2;
-  if (list.Items()[static_cast<size_t>(row)].checked != checked) list.SetChecked(row, checked);
-  return 0;
-}
-
-bool Win32View::PressDefault(bool cancel) {
-  std::vector<TControl*> stack{&form_};
-  while (!stack.empty()) {
-    TControl* c = stack.back();
-    stack.pop_back();
-    auto* button = dynamic_cast<TButton*>(c);
-    if (button && (cancel ? button->Cancel() : button->Default()) && Usable(*button)) {
-      button->Click();
-      return true;
-    }
-    for (auto it = c->Children().rbegin(); it != c->Children().rend(); ++it) stack.push_back(it->get());
-  }
-  return false;
-}
-
-void Win32View::FocusNext(bool forward) {
-  // The windows that take Tab, in the model's order.
-  std::vector<HWND> stops;
-  std::vector<TControl*> stack{&form_};
-  while (!stack.empty()) {
-    TControl* c = stack.back();
-    stack.pop_back();
-    auto found = nodes_.find(c);
-    if (found != nodes_.end()) {
-      Realised& n = *found->second;
-      for (HWND w : {n.hwnd, n.edit, n.browse})
-        if (w && w != Window() && (::GetWindowLongA(w, GWL_STYLE) & WS_TABSTOP) && ::IsWindowVisible(w) &&
-            ::IsWindowEnabled(w))
-          stops.push_back(w);
-    }
-    for (auto it = c->Children().rbegin(); it != c->Children().rend(); ++it) stack.push_back(it->get());
-  }
-  if (stops.empty()) return;
-  HWND focus = ::GetFocus();
-  auto at = std::find(stops.begin(), stops.end(), focus);
-  size_t next;
-  if (at == stops.end())
-    next = forward ? 0 : stops.size() - 1;
-  else if (forward)
-    next = (static_cast<size_t>(at - stops.begin()) + 1) % stops.size();
-  else
-    next = (static_cast<size_t>(at - stops.begin()) + stops.size() - 1) % stops.size();
-  ::SetFocus(stops[next]);
-  if (::SendMessageA(stops[next], WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) ::SendMessageA(stops[next], EM_SETSEL, 0, -1);
-}
-
-void Win32View::FireDueTimers() {
-  if (firing_timers_) return;
-  firing_timers_ = true;
-  const DWORD now = ::GetTickCount();
-  std::vector<TTimer*> due;
-  for (auto& timer : form_.Timers()) {
-    TTimer* t = timer.get();
-    if (!t->Enabled()) {
-      timer_starts_.erase(t);
-      continue;
-    }
-    auto [at, fresh] = timer_starts_.emplace(t, now);
-    if (!fresh && now - at->second >= static_cast<DWORD>(std::max(t->Interval(), 0))) {
-      at->second = now;
-      due.push_back(t);
-    }
-  }
-  // A handler may run a modal loop of its own; this timer does not fire again meanwhile.
-  for (TTimer* t : due) t->Fire();
-  firing_timers_ = false;
-}
-
 void Win32View::ProcessMessages() { PumpPendingMessages(); }
 
 void Win32View::Repaint(TForm&) {
@@ -753,7 +489,7 @@ void Win32View::Show() {
   }
   ApplyWindowState();
   ::UpdateWindow(w);
-  FocusNext(true);
+  FocusFirst();
 }
 
 // ---- the window procedure -------------------------------------------------------------------
@@ -763,7 +499,7 @@ LRESULT Win32View::Handle(Realised& node, UINT message, WPARAM wparam, LPARAM lp
   switch (message) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: Paint(node); return 0;
-    case WM_COMMAND: OnCommand(node, wparam, lparam); return 0;
+    case WM_COMMAND: OnCommand(wparam, lparam); return 0;
     case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lparam));
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: return OnControlColor(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
@@ -793,37 +529,6 @@ LRESULT Win32View::Handle(Realised& node, UINT message, WPARAM wparam, LPARAM lp
     }
   }
   return ::DefWindowProcA(hwnd, message, wparam, lparam);
-}
-
-// ---- the message pump -----------------------------------------------------------------------
-
-void DispatchWithDialogKeys(MSG& message) {
-  HWND root = message.hwnd ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-  char cls[32] = {};
-  if (root) ::GetClassNameA(root, cls, sizeof cls);
-  if (root && String(cls) == kWindowClass) {
-    auto* node = reinterpret_cast<Realised*>(::GetWindowLongPtrA(root, GWLP_USERDATA));
-    // Tab follows the model's order of controls; Enter, Esc and mnemonics are the dialog manager's.
-    if (node && message.message == WM_KEYDOWN && message.wParam == VK_TAB &&
-        !(::GetKeyState(VK_CONTROL) & 0x8000)) {
-      node->view->FocusNext(!(::GetKeyState(VK_SHIFT) & 0x8000));
-      return;
-    }
-    if (::IsDialogMessageA(root, &message)) return;
-  }
-  ::TranslateMessage(&message);
-  ::DispatchMessageA(&message);
-}
-
-void PumpPendingMessages() {
-  MSG message;
-  while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) {
-      ::PostQuitMessage(static_cast<int>(message.wParam));  // the outer loop ends on it
-      return;
-    }
-    DispatchWithDialogKeys(message);
-  }
 }
 
 }  // namespace trevosa::ui::win32

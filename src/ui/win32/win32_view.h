@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/services.h"
 #include "platform/win32/windows_api.h"
@@ -45,6 +46,9 @@ class Win32View : public ControlView {
   HWND WindowOf(const TControl& control) const;
   // Moves the focus to the next (or previous) control that takes Tab, in the model's order.
   void FocusNext(bool forward);
+  // Focuses the showing default button, else the first control that takes Tab and is not a
+  // push button, else the first that takes Tab.
+  void FocusFirst();
   // Presses the showing, enabled default (Enter) or cancel (Esc) button; false if there is none.
   bool PressDefault(bool cancel);
 
@@ -59,9 +63,11 @@ class Win32View : public ControlView {
   void SyncListView(Realised& node);
   void SyncImage(Realised& node);
   void Paint(Realised& node);
-  void OnCommand(Realised& node, WPARAM wparam, LPARAM lparam);
+  void OnCommand(WPARAM wparam, LPARAM lparam);
   LRESULT OnNotify(const NMHDR& header);
   LRESULT OnControlColor(HDC dc, HWND control);
+  std::vector<HWND> TabStops();
+  void Focus(HWND w);
   void FireDueTimers();
   void AdvanceAnimation(int id);
   void AddHint(Realised& node);

@@ -6,43 +6,14 @@
 
 #include "ui/grad_pan.h"
 #include "ui/raster_canvas.h"
-#include "ui/win32/gdi_canvas.h"
+#include "ui/win32/gdi_paint.h"
 
 namespace trevosa::ui::win32 {
 namespace {
 
-// The panel painted into a 32-bit top-down DIB section, as 0x00BBGGRR colours.
-TBitmap PaintWithGdi(const TGradPan& panel) {
-  const int w = panel.Width(), h = panel.Height();
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ old = SelectObject(dc, dib);
-  {
-    GdiCanvas canvas(dc, w, h);
-    panel.Paint(canvas);
-  }
-  GdiFlush();
-  TBitmap out(w, h);
-  const auto* p = static_cast<const uint32_t*>(bits);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint32_t v = p[static_cast<size_t>(y) * w + x];
-      out.SetPixel(x, y, RGBColor(static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)));
-    }
-  SelectObject(dc, old);
-  DeleteObject(dib);
-  DeleteDC(dc);
-  return out;
+// The panel painted through GDI.
+TBitmap PaintPanelWithGdi(const TGradPan& panel) {
+  return PaintWithGdi(panel.Width(), panel.Height(), [&](Canvas& canvas) { panel.Paint(canvas); });
 }
 
 TBitmap PaintWithRaster(const TGradPan& panel) {
@@ -68,7 +39,7 @@ TEST_P(GdiAgreesWithRaster, PixelForPixel) {
   panel.SetColorEnd(0x000000);
   panel.SetBevelOuter(TBevelCut::bvNone);
   c.setup(panel);
-  const TBitmap gdi = PaintWithGdi(panel), raster = PaintWithRaster(panel);
+  const TBitmap gdi = PaintPanelWithGdi(panel), raster = PaintWithRaster(panel);
   int differing = 0;
   for (int y = 0; y < c.height; ++y)
     for (int x = 0; x < c.width; ++x)

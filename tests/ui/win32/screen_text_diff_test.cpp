@@ -1,12 +1,15 @@
-// The backdrop's four text lines, with their shadows and styles, painted through GDI (Wine's,
-// with the faces Wine ships) against the picture "trevosa screen" draws with FreeType from the
-// same faces: tests/data/ui/screen_text.bmp, made by the native tool from screen_text.cfg and
-// checked there by tests/tools/screen_test.cpp. The gradient under the text is the same pixel
-// for pixel (gdi_diff_test.cpp); glyph edges may differ by anti-aliasing and hinting, so the
-// pictures agree within a tolerance: stated at kTolerance below.
+// The backdrop's four text lines, with their shadows and styles, painted through Wine's GDI
+// against the picture "trevosa screen" draws with FreeType from the same face files:
+// tests/data/ui/screen_text.bmp, made by the native tool from screen_text.cfg and checked there
+// by tests/tools/screen_test.cpp. The lines use DejaVu Sans, a face both sides find on every
+// machine with Wine (Wine draws it, too, for faces it ships but has not registered). The
+// gradient under the text is the same pixel for pixel (gdi_diff_test.cpp); glyphs differ by
+// hinting and by how each side makes up italics, so the pictures agree within the tolerance
+// stated at kTolerance below.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -17,21 +20,24 @@
 #include "ui/display_screen.h"
 #include "ui/raster_canvas.h"
 #include "ui/win32/font_cache.h"
-#include "ui/win32/gdi_canvas.h"
+#include "ui/win32/gdi_paint.h"
 
 namespace trevosa::ui::win32 {
 namespace {
 
 constexpr int kWidth = 320, kHeight = 160;
 
-// A pixel counts as differing when a channel is off by more than kChannel; the pictures agree
-// when at most kShare of the pixels the text touches in either picture differ, and no text line
-// is missing (each line's box holds ink in both).
+// A pixel counts as differing when a channel is off by more than `channel`; the pictures agree
+// when at most `share` of the pixels the text touches in either picture differ, and each line's
+// ink lies in the same box: its left, top and bottom edges within `box` pixels, its right edge
+// within `box` pixels or `length_percent` of the line's length.
 struct Tolerance {
   int channel;
   double share;
+  int box;
+  int length_percent;
 };
-constexpr Tolerance kTolerance{64, 0.35};
+constexpr Tolerance kTolerance{64, 0.45, 2, 5};
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -40,34 +46,16 @@ std::string ReadFile(const std::filesystem::path& path) {
   return s.str();
 }
 
-TBitmap PaintScreenWithGdi(TDisplayScreen& screen) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = kWidth;
-  info.bmiHeader.biHeight = -kHeight;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, dib);
-  {
-    GdiCanvas canvas(dc, kWidth, kHeight);
-    PaintBackdrop(screen, canvas);
-  }
-  GdiFlush();
-  TBitmap out(kWidth, kHeight);
-  const auto* p = static_cast<const uint32_t*>(bits);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      uint32_t v = p[static_cast<size_t>(y) * kWidth + x];
-      out.SetPixel(x, y, RGBColor(static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)));
-    }
-  SelectObject(dc, old);
-  DeleteObject(dib);
-  DeleteDC(dc);
-  return out;
+// The smallest rectangle holding every pixel of area that differs from the bare backdrop.
+TRect InkBox(const TBitmap& picture, const TBitmap& bare, const TRect& area) {
+  TRect box{area.right, area.bottom, area.left, area.top};
+  for (int y = std::max(area.top, 0); y < std::min(area.bottom, kHeight); ++y)
+    for (int x = std::max(area.left, 0); x < std::min(area.right, kWidth); ++x)
+      if (picture.Pixel(x, y) != bare.Pixel(x, y)) {
+        box.left = std::min(box.left, x), box.top = std::min(box.top, y);
+        box.right = std::max(box.right, x + 1), box.bottom = std::max(box.bottom, y + 1);
+      }
+  return box;
 }
 
 int ChannelDistance(TColor a, TColor b) {
@@ -89,7 +77,7 @@ TEST(ScreenText, GdiAgreesWithTheFreeTypePicture) {
   services.files.CreateDirectory(ExcludeTrailingBackslash(work));
   services.files.WriteWholeFile(work + "install.cfg", ReadFile(test::SourcePath("tests/data/ui/screen_text.cfg")));
   screen.LoadSetupConfig(work);
-  const TBitmap gdi = PaintScreenWithGdi(screen);
+  const TBitmap gdi = PaintWithGdi(kWidth, kHeight, [&](Canvas& canvas) { PaintBackdrop(screen, canvas); });
 
   TPicture golden;
   golden.LoadBmp(ReadFile(test::SourcePath("tests/data/ui/screen_text.bmp")));
@@ -113,18 +101,34 @@ TEST(ScreenText, GdiAgreesWithTheFreeTypePicture) {
   const double share = static_cast<double>(differing) / text_pixels;
   RecordProperty("differing_share", std::to_string(share));
   EXPECT_LE(share, kTolerance.share) << differing << " of " << text_pixels << " text pixels differ";
+  // TREVOSA_KEEP_PICTURES=1 keeps GDI's picture and tells which faces Wine chose.
   if (std::getenv("TREVOSA_KEEP_PICTURES")) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    for (const TShadowLabel* label : screen.TextInfo) {
+      HFONT f = fonts.Get(label->Font());
+      HGDIOBJ old = SelectObject(dc, f);
+      char face[64] = {};
+      GetTextFaceA(dc, sizeof face, face);
+      TEXTMETRICA tm{};
+      GetTextMetricsA(dc, &tm);
+      std::printf("%s -> %s height %ld ascent %ld\n", label->Font().Name().c_str(), face, tm.tmHeight, tm.tmAscent);
+      SelectObject(dc, old);
+    }
+    DeleteDC(dc);
     std::ofstream("screen_text_gdi.bmp", std::ios::binary) << WriteBmp(gdi);
   }
+  // Each line's ink lies in the same box in both pictures: the same place, height and length.
   for (const TShadowLabel* label : screen.TextInfo) {
-    int ink_gdi = 0, ink_freetype = 0;
-    for (int y = label->Top(); y < label->Top() + label->Height() && y < kHeight; ++y)
-      for (int x = label->Left(); x < label->Left() + label->Width() && x < kWidth; ++x) {
-        ink_gdi += gdi.Pixel(x, y) != bare.Pixel(x, y);
-        ink_freetype += freetype.Pixel(x, y) != bare.Pixel(x, y);
-      }
-    EXPECT_GT(ink_gdi, 0) << label->Caption();
-    EXPECT_GT(ink_freetype, 0) << label->Caption();
+    SCOPED_TRACE(label->Caption());
+    const TRect area{label->Left(), label->Top(), label->Left() + label->Width(), label->Top() + label->Height()};
+    const TRect in_gdi = InkBox(gdi, bare, area), in_freetype = InkBox(freetype, bare, area);
+    ASSERT_LT(in_gdi.left, in_gdi.right);
+    ASSERT_LT(in_freetype.left, in_freetype.right);
+    EXPECT_LE(std::abs(in_gdi.left - in_freetype.left), kTolerance.box);
+    EXPECT_LE(std::abs(in_gdi.top - in_freetype.top), kTolerance.box);
+    EXPECT_LE(std::abs(in_gdi.bottom - in_freetype.bottom), kTolerance.box);
+    const int length = in_gdi.right - in_gdi.left;
+    EXPECT_LE(std::abs(in_gdi.right - in_freetype.right), std::max(kTolerance.box, length * kTolerance.length_percent / 100));
   }
 }
 

@@ -198,16 +198,26 @@ TEST(Win32View, KeyboardWorksAsInDialogs) {
   Fixture f;
   Win32View view(f.form, nullptr);
   view.Show();
-  // Tab goes through the controls in the model's order; the first is focused on show.
+  // The default button has the focus on show; Tab goes on in the model's order, round to the
+  // first control.
+  EXPECT_EQ(::GetFocus(), view.WindowOf(*f.ok));
+  PressKey(::GetFocus(), VK_TAB);
   EXPECT_EQ(::GetFocus(), view.WindowOf(*f.memo));
   PressKey(::GetFocus(), VK_TAB);
   EXPECT_EQ(::GetFocus(), view.WindowOf(*f.check));
+  PressKey(::GetFocus(), VK_TAB);  // the checked radio button is its group's one stop
+  EXPECT_EQ(::GetFocus(), view.WindowOf(*f.radio1));
+  PressKey(::GetFocus(), VK_TAB);
+  EXPECT_EQ(::GetFocus(), view.WindowOf(*f.list));
   PressKey(::GetFocus(), VK_RETURN);  // Enter presses the showing default button
   EXPECT_EQ(f.ok_clicks, 1);
   PressKey(::GetFocus(), VK_ESCAPE);  // Esc presses the cancel button
   EXPECT_EQ(f.cancel_clicks, 1);
   EXPECT_TRUE(view.PressDefault(false));
+  // A hidden default button gives its focus to the first control that is not a push button.
+  ::SetFocus(view.WindowOf(*f.ok));
   f.ok->SetVisible(false);
+  EXPECT_EQ(::GetFocus(), view.WindowOf(*f.memo));
   f.hidden_default->SetVisible(false);
   EXPECT_FALSE(view.PressDefault(false));  // no default button is showing
 }
@@ -255,6 +265,29 @@ TEST(Win32View, LaterSiblingsLieAboveAFillingPanel) {
   POINT p{20, 20};
   ::ClientToScreen(view.Window(), &p);
   EXPECT_EQ(::ChildWindowFromPoint(view.Window(), POINT{20, 20}), view.WindowOf(holder));
+}
+
+}  // namespace
+}  // namespace trevosa::ui::win32
+
+namespace trevosa::ui::win32 {
+namespace {
+
+TEST(Win32View, DialogFormHasCaptionAndCentredClientArea) {
+  TForm form("Dialog1");
+  form.SetBorderStyle(TBorderStyle::bsDialog);
+  form.SetCaption("Trevosa - Setup");
+  form.SetClientSize(339, 71);
+  Win32View view(form, nullptr);
+  view.Show();
+  const LONG style = ::GetWindowLongA(view.Window(), GWL_STYLE);
+  EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
+  EXPECT_FALSE(style & WS_SYSMENU);  // no border icons
+  RECT client;
+  ::GetClientRect(view.Window(), &client);
+  EXPECT_EQ(client.right, 339);
+  EXPECT_EQ(client.bottom, 71);
+  EXPECT_EQ(form.Width(), 339);
 }
 
 }  // namespace
