@@ -15,7 +15,7 @@ int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<Strin
   front.SetApplicationTitle(start.title);
   if (start.start.switches.help) {
     front.ShowHelp(SetupSwitchesHelp());
-    return kExitDone;
+    return kExitSuccess;
   }
 
   ui::TDisplayScreen screen(services, start.start);
@@ -31,7 +31,7 @@ int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<Strin
 
   front.Run(screen);
   screen.FormDestroy();
-  return screen.RunState().ExpandFailed ? kExitExpandFailed : kExitDone;
+  return ExitCodeOf(screen.RunState());
 }
 
 }  // namespace trevosa::app

@@ -85,6 +85,7 @@ void TInstallRun::InstallRun() {
     RecordOutcome(nullptr);
     log_.Close();
   } catch (const std::exception& e) {
+    state_.RunFailed = true;
     const String error = e.what();
     try {
       RecordOutcome(&error);
@@ -94,6 +95,8 @@ void TInstallRun::InstallRun() {
     }
     throw;
   }
+  state_.RunCompleted = true;
+  state_.RunFailed = !failed_.empty();
   SetStatus("Finished");
   ShowFailedFiles();
   try {

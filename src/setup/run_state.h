@@ -20,6 +20,10 @@ struct TRunState {
   bool UninstallMode = false;
   bool ExpandFailed = false;
   SetupSwitches Switches;  // taken out of the command line at program start
+  // How the run ended, for the exit code: the install reached the Finished page or the
+  // removal ran; an error ended it or not everything could be installed or removed.
+  bool RunCompleted = false;
+  bool RunFailed = false;
 
   // From install.cfg [Setup Screen].
   String LaunchApplication;
@@ -45,6 +49,18 @@ struct TRunState {
   TStringList LaunchList;
   TStringList SourceFileList;
 };
+
+// The program's exit codes, as administrators' tools read them.
+enum SetupExitCode : int {
+  kExitSuccess = 0,
+  kExitCancelled = 1602,
+  kExitFailed = 1603,
+  kExitRestartNeeded = 3010,
+};
+
+// Failed wins over cancelled: a run that stopped on an error was not cancelled by the user.
+// A restart is reported only when /NORESTART kept the install from offering one.
+int ExitCodeOf(const TRunState& state);
 
 // The command line as one text: the arguments joined with single blanks.
 String JoinArguments(const std::vector<String>& args);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/distribution.h"
+#include "setup/run_state.h"
 #include "setup/setup_switches.h"
 #include "support/temp_machine.h"
 #include "uninstall/uninstall_run.h"
@@ -83,7 +84,8 @@ TEST_F(SetupCli, ExitCodes) {
   };
   const std::vector<std::string> base = {"--machine", "@machine", "--cwd", "C:\\DIST", "--script", "@script"};
   const std::vector<Case> cases = {
-      {"window_closed", base, "click Accept\nclick Cancel1\n", 0, "", ""},
+      // A process exit status keeps the low 8 bits of the program's exit code.
+      {"window_closed", base, "click Accept\nclick Cancel1\n", kExitCancelled % 256, "", ""},
       {"script_ended", base, "", 1, kLicenceWait, ""},
       {"script_line_impossible", base, "click Accept\nclick Accept\n", 2, "", "setup: line 2: Accept is not showing\n"},
       {"no_machine", {"--cwd", "C:\\"}, "", 2, "", "setup: --machine is required\n"},
@@ -96,7 +98,7 @@ TEST_F(SetupCli, ExitCodes) {
       {"help", {"--machine", "@machine", "--script", "@script", "/?"}, "", 0, SetupSwitchesHelp(), ""},
       {"help_word", {"--machine", "@machine", "--script", "@script", "Acme", "-Help"}, "", 0, SetupSwitchesHelp(), ""},
       {"no_payload_acknowledged", {"--machine", "@machine", "--script", "@script"},
-       "answer ok\nanswer ok\nanswer ok\n", 3, "", ""},
+       "answer ok\nanswer ok\nanswer ok\n", kExitFailed % 256, "", ""},
   };
   for (const Case& c : cases) {
     const CliRun run = Setup(c.args, c.script);
