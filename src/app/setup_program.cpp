@@ -3,6 +3,7 @@
 #include "app/program_start.h"
 #include "app/unzip_form.h"
 #include "install/installer.h"
+#include "setup/unattended_dialogs.h"
 #include "ui/display_screen.h"
 #include "uninstall/mp_del_tree.h"
 #include "uninstall/screen_cleanup.h"
@@ -18,9 +19,13 @@ int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<Strin
     return kExitSuccess;
   }
 
-  ui::TDisplayScreen screen(services, start.start);
+  // Unattended, no box is shown: each gets its documented answer.
+  UnattendedDialogs unattended;
+  Services quiet{services.files, services.profiles, services.registry, services.shell, services.clock, unattended};
+  Services& run_services = start.start.switches.Unattended() ? quiet : services;
+  ui::TDisplayScreen screen(run_services, start.start);
   UnzipExpander expander(front);
-  install::TInstaller installer(services);
+  install::TInstaller installer(run_services);
   installer.RemoveTree = uninstall::RemoveTree;
   uninstall::UninstallRun uninstaller(start.start.args);
   uninstall::ScreenCleanup cleanup(&uninstaller);

@@ -25,6 +25,7 @@ void RegisterUninstall(Services& services, const UninstallEntry& entry, RunDispl
   const String command = UninstallCommand(entry.install_dir, entry.title);
   reg.WriteString("DisplayName", entry.title);
   reg.WriteString("UninstallString", command);
+  reg.WriteString("QuietUninstallString", command + " " + kQuietSwitch);
   reg.WriteString("DisplayIcon", entry.install_dir + (entry.icon_file.empty() ? String("setup.exe") : entry.icon_file));
   if (entry.display_version) reg.WriteString("DisplayVersion", *entry.display_version);
   if (entry.publisher) reg.WriteString("Publisher", *entry.publisher);

@@ -26,11 +26,14 @@ struct UninstallEntry {
 // program's path in quotes, so that a blank in it cannot start another program, then the title.
 String UninstallCommand(const String& install_dir, const String& title);
 
+// Appended to UninstallString for QuietUninstallString: a removal without questions.
+inline constexpr const char* kQuietSwitch = "/VERYSILENT";
+
 // "YYYYMMDD", the form of InstallDate.
 String InstallDateText(const LocalDateTime& date);
 
 // Writes the Uninstall key of the title, creating it: DisplayName, UninstallString,
-// DisplayIcon, InstallLocation, EstimatedSize (kilobytes, rounded up), InstallDate (today),
+// QuietUninstallString, DisplayIcon, InstallLocation, EstimatedSize (kilobytes, rounded up), InstallDate (today),
 // NoModify and NoRepair; DisplayVersion and Publisher only when configured. Values of an
 // earlier install that this one does not write stay. When the key cannot be opened nothing is
 // written or reported.

@@ -74,6 +74,7 @@ void TDisplayScreen::FormShow() {
   if (!form_show_attached_) return;
   if (state_.UninstallMode) {
     if (uninstall_preparation_) uninstall_preparation_->Prepare(*this);
+    if (state_.Switches.Unattended()) PassPagesUnattended();
   } else {
     Timer1->SetEnabled(true);
   }
@@ -110,6 +111,7 @@ void TDisplayScreen::Timer1Timer() {
   first_page_ = state_.RestartOption ? kWelcomePage : kLicensePage;
   Notebook1->SetPageIndex(first_page_);
   Notebook1PageChanged();
+  if (state_.Switches.Unattended()) PassPagesUnattended();
 }
 
 void TDisplayScreen::FormCloseQuery(bool& can_close) {

@@ -82,6 +82,8 @@ class TDisplayScreen : public TForm, public InstallDirHolder {
   void Finished1Click();
   void removeClick();
   void BuildShortcutSummary();
+  // /SILENT, /VERYSILENT: passes every page with its defaults, then closes the window.
+  void PassPagesUnattended();
 
   // The controls, by their design names.
   TGradPan* SetupScreen;

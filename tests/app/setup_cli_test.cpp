@@ -114,9 +114,9 @@ TEST_F(SetupCli, ProgramArgumentsPassThroughUntouched) {
   EXPECT_EQ(run.exit_code, 1) << run.err;
   EXPECT_EQ(run.out, kLicenceWait);
   // Arguments that look like options belong to the program, ours included once its own begin:
-  // "/S -x --dump" is a title with no entry, so the set is looked for in C:\.
+  // "/X -x --dump" is a title with no entry, so the set is looked for in C:\.
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"/S"}, {"-x"}, {"/S", "-x", "--dump"}, {"--", "--dump"}}) {
+       {std::vector<std::string>{"/X"}, {"-x"}, {"/X", "-x", "--dump"}, {"--", "--dump"}}) {
     std::vector<std::string> all = {"--machine", "@machine", "--script", "@script"};
     all.insert(all.end(), args.begin(), args.end());
     run = Setup(all, "");

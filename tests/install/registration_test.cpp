@@ -45,6 +45,7 @@ TEST(RegisterUninstall, WritesTheFieldsOfTheListOfInstalledPrograms) {
   const std::pair<const char*, RegValue> expected[] = {
       {"DisplayName", {REG_TYPE_SZ, "Acme Tool"}},
       {"UninstallString", {REG_TYPE_SZ, "\"C:\\Apps\\setup.exe\" Acme Tool"}},
+      {"QuietUninstallString", {REG_TYPE_SZ, "\"C:\\Apps\\setup.exe\" Acme Tool /VERYSILENT"}},
       {"DisplayIcon", {REG_TYPE_SZ, "C:\\Apps\\acme.ico"}},
       {"DisplayVersion", {REG_TYPE_SZ, "2.1"}},
       {"Publisher", {REG_TYPE_SZ, "Acme Ltd"}},
