@@ -136,7 +136,7 @@ check "configured registry entry (machine)" bash -c "$wine reg query 'HKLM\\Soft
 check "configured registry entry (user)" bash -c "$wine reg query 'HKCU\\Software\\Orbit Labs\\Orbit Notes' /v Window | grep -q Maximized"
 check "configured INI entry" bash -c "grep -qi '^Theme=Dusk' '$drive_c/windows/orbit.ini'"
 # Shortcuts: the driver took the desktop one of Orbit Notes away and kept its Quick Launch one.
-link_of() { find "$drive_c/users" -ipath "*$1*" -iname "$2" 2>/dev/null | head -n 1; }
+link_of() { find "$drive_c" -ipath "*$1*" -iname "$2" 2>/dev/null | head -n 1; }
 start_link=$(link_of "Programs/Orbit Labs/Orbit Notes" "Orbit Notes.lnk")
 check "Start menu shortcut Orbit Notes.lnk points to orbit.exe" bash -c "lnkinfo '$start_link' | grep -qi 'orbit.exe'"
 quick_link=$(link_of "Quick Launch" "Orbit Notes.lnk")

@@ -94,6 +94,7 @@ std::string DescribeLink(const std::string& bytes) {
 void AddFileStates(const std::string& text, std::map<std::string, std::string>& entries) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.rfind("A ", 0) == 0 && line.size() > 11)
       entries["attributes " + line.substr(11)] = "  " + line.substr(2, 8) + "\n";
     else if (line.rfind("U ", 0) == 0)
@@ -120,7 +121,9 @@ MachineSnapshot MachineSnapshot::Take(const fs::path& machine_dir) {
       continue;
     }
     const std::string bytes = ReadHostBytes(path);
-    if (relative == "registry.reg") {
+    if (relative == "machine.ini") {
+      continue;  // the simulation's settings (clock, free space), not the machine's state
+    } else if (relative == "registry.reg") {
       AddRegistryKeys(bytes, s.entries_);
     } else if (relative == "attributes.txt") {
       AddFileStates(bytes, s.entries_);

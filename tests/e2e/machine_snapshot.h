@@ -15,7 +15,8 @@ class MachineSnapshot {
  public:
   // Entry names: "dir c/Program Files/", "file c/WINDOWS/orbit.ini", "key [HKEY_...\...]",
   // "attributes C:\PATH" and "in use C:\PATH" (file states the host cannot hold), "events"
-  // (the whole event log). Host names are taken as stored, sorted byte-wise.
+  // (the whole event log). machine.ini, the simulation's settings, is left out. Host names
+  // are taken as stored, sorted byte-wise.
   static MachineSnapshot Take(const std::filesystem::path& machine_dir);
 
   const std::map<std::string, std::string>& entries() const { return entries_; }
