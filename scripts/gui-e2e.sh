@@ -134,6 +134,10 @@ check "installed into the System directory" test -n "$(find "$drive_c/windows" -
 check "installed into the Fonts directory" test -n "$(find "$drive_c/windows" -maxdepth 2 -ipath '*/windows/fonts/orbit.fon')"
 uninstall_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$title"
 check "Uninstall key names the installed setup.exe" bash -c "$wine reg query '$uninstall_key' /v UninstallString | tr -d '\r' | grep -qi 'Orbit E2E.setup.exe\"\\? $title'"
+for value in DisplayName QuietUninstallString DisplayIcon DisplayVersion Publisher InstallLocation EstimatedSize \
+  InstallDate NoModify NoRepair; do
+  check "Uninstall key has $value" bash -c "$wine reg query '$uninstall_key' /v $value"
+done
 check "configured registry entry (machine)" bash -c "$wine reg query 'HKLM\\Software\\Orbit Labs\\Orbit Notes' /v Version | grep -q '2.0'"
 check "configured registry entry (user)" bash -c "$wine reg query 'HKCU\\Software\\Orbit Labs\\Orbit Notes' /v Window | grep -q Maximized"
 check "configured INI entry" bash -c "grep -qi '^Theme=Dusk' '$drive_c/windows/orbit.ini'"

@@ -22,6 +22,8 @@ class FrontEnd {
   // Shows form over the others (centred on the screen; the others take no input meanwhile),
   // runs its OnShow, runs a loop until form is closed, then removes its window.
   virtual void ShowModal(ui::TForm& form) = 0;
+  // The text of /? : in a box, or on the console of a program that has one.
+  virtual void ShowHelp(const String& text) = 0;
 };
 
 }  // namespace trevosa::app

@@ -82,6 +82,8 @@ void HeadlessFrontEnd::Run(ui::TForm& main_form) { Show(main_form, true); }
 
 void HeadlessFrontEnd::ShowModal(ui::TForm& form) { Show(form, false); }
 
+void HeadlessFrontEnd::ShowHelp(const String& text) { out_ << text << std::flush; }
+
 void HeadlessFrontEnd::Show(ui::TForm& form, bool maximise) {
   ui::headless::HeadlessView view(form);
   struct OnScreen {

@@ -41,6 +41,7 @@ class HeadlessFrontEnd : public FrontEnd {
   const String& ApplicationTitle() const { return title_; }
   void Run(ui::TForm& main_form) override;
   void ShowModal(ui::TForm& form) override;
+  void ShowHelp(const String& text) override;
 
  private:
   struct Line {

@@ -16,8 +16,10 @@ ProgramStart StartProgram(Services& services, const std::vector<String>& args) {
   ProgramStart result;
   result.title = kInstallTitle;
   result.start.args = args;
+  result.start.switches = TakeSetupSwitches(result.start.args);
   result.start.uninstall_mode = false;
-  ResolveUninstallTitle(services, args);
+  if (result.start.switches.help) return result;
+  ResolveUninstallTitle(services, result.start.args);
   result.start.start_dir = services.files.GetCurrentDirectory();
   if (services.files.FileExists(IncludeTrailingBackslash(result.start.start_dir) + uninstall::kUninstallLogName)) {
     result.start.uninstall_mode = true;

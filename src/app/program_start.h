@@ -22,7 +22,8 @@ struct ProgramStart {
   ui::StartInfo start;
 };
 
-// The steps before the window exists: title, uninstall-title lookup, start directory and mode.
+// The steps before the window exists: the switches taken out of args, then with the rest the
+// title, uninstall-title lookup, start directory and mode. With /? only the switches are set.
 ProgramStart StartProgram(Services& services, const std::vector<String>& args);
 
 }  // namespace trevosa::app

@@ -1,8 +1,8 @@
 // setup: the setup program on a simulated Windows machine, driven by a script.
 //   setup --machine DIR [--cwd WINPATH] [--script FILE] [--dump] [ARG...]
-// Exit codes: 0 the window closed (the program ran to its end), 1 the program waits and the
-// script has no line left, 2 a script line a user could not do or a usage error, 3 the payload
-// could not be expanded.
+// Exit codes: the setup program's (0, 1602, 1603, 3010: see setup/run_state.h; the process
+// status keeps their low 8 bits), 1 the program waits and the script has no line left, 2 a
+// script line a user could not do or a usage error.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>

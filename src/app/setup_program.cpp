@@ -3,6 +3,7 @@
 #include "app/program_start.h"
 #include "app/unzip_form.h"
 #include "install/installer.h"
+#include "setup/unattended_dialogs.h"
 #include "ui/display_screen.h"
 #include "uninstall/mp_del_tree.h"
 #include "uninstall/screen_cleanup.h"
@@ -13,12 +14,20 @@ namespace trevosa::app {
 int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<String>& args) {
   const ProgramStart start = StartProgram(services, args);
   front.SetApplicationTitle(start.title);
+  if (start.start.switches.help) {
+    front.ShowHelp(SetupSwitchesHelp());
+    return kExitSuccess;
+  }
 
-  ui::TDisplayScreen screen(services, start.start);
+  // Unattended, no box is shown: each gets its documented answer.
+  UnattendedDialogs unattended;
+  Services quiet{services.files, services.profiles, services.registry, services.shell, services.clock, unattended};
+  Services& run_services = start.start.switches.Unattended() ? quiet : services;
+  ui::TDisplayScreen screen(run_services, start.start);
   UnzipExpander expander(front);
-  install::TInstaller installer(services);
+  install::TInstaller installer(run_services);
   installer.RemoveTree = uninstall::RemoveTree;
-  uninstall::UninstallRun uninstaller(args);
+  uninstall::UninstallRun uninstaller(start.start.args);
   uninstall::ScreenCleanup cleanup(&uninstaller);
   screen.SetExpanderRunner(&expander);
   screen.SetInstallRunner(&installer);
@@ -27,7 +36,7 @@ int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<Strin
 
   front.Run(screen);
   screen.FormDestroy();
-  return screen.RunState().ExpandFailed ? kExitExpandFailed : kExitDone;
+  return ExitCodeOf(screen.RunState());
 }
 
 }  // namespace trevosa::app

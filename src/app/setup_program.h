@@ -9,11 +9,9 @@
 
 namespace trevosa::app {
 
-// Exit codes of the program. The headless program adds its own: 1 the script ended while the
-// program waited, 2 a script line a user could not do.
-enum ProgramExit { kExitDone = 0, kExitExpandFailed = 3 };
-
-// args: the command-line arguments, without the program name. Returns the exit code.
+// args: the command-line arguments, without the program name. Returns the exit code of
+// SetupExitCode (setup/run_state.h). The headless program adds its own: 1 the script ended
+// while the program waited, 2 a script line a user could not do.
 int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<String>& args);
 
 }  // namespace trevosa::app

@@ -52,6 +52,9 @@ ScreenConfig ReadScreenConfig(const TIniFile& ini) {
   c.under_program_files = ini.ReadBool(kSetupScreen, "Under Program Files", d.under_program_files);
   c.desktop_folder = ini.ReadString(kSetupScreen, "Desktop Folder", d.desktop_folder);
   c.display_desktop_options = ini.ReadBool(kSetupScreen, "Display Desktop Options", d.display_desktop_options);
+  c.display_version = ReadOptionalString(ini, kSetupScreen, "Display Version");
+  c.publisher = ReadOptionalString(ini, kSetupScreen, "Publisher");
+  c.display_icon = ExtractFileName(ini.ReadString(kSetupScreen, "Display Icon", String()));
   return c;
 }
 

@@ -41,6 +41,10 @@ struct ScreenConfig {
   bool under_program_files = true;
   String desktop_folder = "Applications";
   bool display_desktop_options = true;
+  // For the entry in the list of installed programs; absent keys write no value there.
+  std::optional<String> display_version;  // "Display Version"
+  std::optional<String> publisher;        // "Publisher"
+  String display_icon;                    // "Display Icon": an icon file installed with the application
 };
 
 ScreenConfig ReadScreenConfig(const TIniFile& ini);

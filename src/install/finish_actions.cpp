@@ -33,7 +33,7 @@ void Finished1Click(ui::TDisplayScreen& screen, TWinReboot& reboot, const TreeRe
   if (screen.LaunchItOption->Checked()) {
     const String program = screen.LaunchIt->Caption();
     LaunchFile(services.shell, ExtractFileName(program), String(), ExtractFilePath(program), kShowWindow);
-  } else if (screen.reboot->Checked()) {
+  } else if (screen.reboot->Checked() && !state.Switches.no_restart) {
     reboot.Reboot(EWX_REBOOT_);
   }
   screen.RxLabel2->SetCaption("Install Completed");

@@ -77,11 +77,15 @@ void TInstallRun::InstallRun() {
 
     TurnGreen(*screen_.StepMark[1]);
     WriteIniRegEntries(services_, state_.IniRegEntries, log_, *this);
-    RegisterUninstall(services_, install_dir_, title_, *this);
+    RegisterUninstall(services_,
+                      {title_, install_dir_, state_.DisplayVersion, state_.Publisher, state_.DisplayIcon,
+                       installed_bytes_},
+                      *this);
     log_.Write(kNameSection, kTitleKey, title_);
     RecordOutcome(nullptr);
     log_.Close();
   } catch (const std::exception& e) {
+    state_.RunFailed = true;
     const String error = e.what();
     try {
       RecordOutcome(&error);
@@ -91,6 +95,8 @@ void TInstallRun::InstallRun() {
     }
     throw;
   }
+  state_.RunCompleted = true;
+  state_.RunFailed = !failed_.empty();
   SetStatus("Finished");
   ShowFailedFiles();
   try {
@@ -174,6 +180,7 @@ void TInstallRun::InstallFile(const String& source, const String& dir, const Str
     return;
   }
   log_.Write(kInstalledFilesSection, written);
+  CountInstalled(written);
   if (failed_set_.Contains(target)) {
     failed_set_.Remove(target);
     std::erase_if(failed_, [&](const String& f) { return SameTextAZ(f, target); });
@@ -182,6 +189,15 @@ void TInstallRun::InstallFile(const String& source, const String& dir, const Str
     services_.files.DeleteFile(source);
     removed_sources_.Add(source);
   }
+}
+
+// For the size the list of installed programs shows; a destination written twice counts once,
+// with the size it had first.
+void TInstallRun::CountInstalled(const String& path) {
+  if (counted_.Contains(path)) return;
+  counted_.Add(path);
+  const std::vector<FindData> found = services_.files.FindFiles(path);
+  if (found.size() == 1) installed_bytes_ += static_cast<uint64_t>(found.front().size);
 }
 
 void TInstallRun::FileNotInstalled(const String& target) {
@@ -196,7 +212,9 @@ void TInstallRun::CopyPictures() {
     if (picture->empty()) continue;
     try {
       CopyFileTo(services_.files, state_.WorkDir + *picture, install_dir_);
-      log_.Write(kInstalledFilesSection, install_dir_ + ExtractFileName(state_.WorkDir + *picture));
+      const String written = install_dir_ + ExtractFileName(state_.WorkDir + *picture);
+      log_.Write(kInstalledFilesSection, written);
+      CountInstalled(written);
     } catch (const Exception&) {
     }
   }

@@ -38,6 +38,7 @@ class TInstallRun : private RunDisplay {
   void CreateDirectory(const String& dir);
   bool IsSystemDir(const String& dir) const;
   void CopyPictures();
+  void CountInstalled(const String& path);
   void ShortcutPhase();
   void PrepareShortcut(const String& record, int k);
   void RecordOutcome(const String* error);
@@ -57,6 +58,8 @@ class TInstallRun : private RunDisplay {
   PathSet failed_set_;
   PathSet removed_sources_;
   TStringList folder_chain_;
+  PathSet counted_;
+  uint64_t installed_bytes_ = 0;
 };
 
 // The label of the Finished page that names the files the run could not install.

@@ -1,5 +1,7 @@
 #include "install/uninstall_registration.h"
 
+#include <cstdio>
+
 #include "setup/registry.h"
 
 namespace trevosa::install {
@@ -8,15 +10,31 @@ String UninstallCommand(const String& install_dir, const String& title) {
   return "\"" + install_dir + "setup.exe\" " + title;
 }
 
-void RegisterUninstall(Services& services, const String& install_dir, const String& title,
-                       RunDisplay& display) {
+String InstallDateText(const LocalDateTime& date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", date.year % 10000, date.month % 100, date.day % 100);
+  return text;
+}
+
+void RegisterUninstall(Services& services, const UninstallEntry& entry, RunDisplay& display) {
   display.SetStatus("Creating Uninstaller");
   display.Pump();
   TRegistry reg(services.registry);
   reg.SetRootKey(RegRoot::LocalMachine);
-  if (!reg.OpenKey(kUninstallKey + title, true)) return;
-  reg.WriteString("DisplayName", title);
-  reg.WriteString("UninstallString", UninstallCommand(install_dir, title));
+  if (!reg.OpenKey(kUninstallKey + entry.title, true)) return;
+  const String command = UninstallCommand(entry.install_dir, entry.title);
+  reg.WriteString("DisplayName", entry.title);
+  reg.WriteString("UninstallString", command);
+  reg.WriteString("QuietUninstallString", command + " " + kQuietSwitch);
+  reg.WriteString("DisplayIcon", entry.install_dir + (entry.icon_file.empty() ? String("setup.exe") : entry.icon_file));
+  if (entry.display_version) reg.WriteString("DisplayVersion", *entry.display_version);
+  if (entry.publisher) reg.WriteString("Publisher", *entry.publisher);
+  reg.WriteString("InstallLocation", entry.install_dir);
+  const uint64_t kilobytes = (entry.installed_bytes + 1023) / 1024;
+  reg.WriteInteger("EstimatedSize", kilobytes > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(kilobytes));
+  reg.WriteString("InstallDate", InstallDateText(services.clock.Now()));
+  reg.WriteInteger("NoModify", 1);
+  reg.WriteInteger("NoRepair", 1);
   reg.CloseKey();
 }
 

@@ -1,6 +1,9 @@
 // The entry in the system's list of removable software.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "install/run_display.h"
 #include "platform/services.h"
 
@@ -9,14 +12,31 @@ namespace trevosa::install {
 // Below HKEY_LOCAL_MACHINE.
 inline constexpr const char* kUninstallKey = "\\Software\\Microsoft\\Windows\\currentversion\\uninstall\\";
 
+// What the entry tells about the installed application.
+struct UninstallEntry {
+  String title;
+  String install_dir;  // with trailing backslash
+  std::optional<String> display_version;
+  std::optional<String> publisher;
+  String icon_file;  // file name of an icon in install_dir; empty: the installed setup program
+  uint64_t installed_bytes = 0;  // of the files the install wrote
+};
+
 // The command that starts the installed copy of the setup program as the uninstaller: the
 // program's path in quotes, so that a blank in it cannot start another program, then the title.
 String UninstallCommand(const String& install_dir, const String& title);
 
-// Writes DisplayName = title and UninstallString = UninstallCommand into the Uninstall key of
-// title, creating it; when the key cannot be opened nothing is written or reported.
-// install_dir ends with a backslash.
-void RegisterUninstall(Services& services, const String& install_dir, const String& title,
-                       RunDisplay& display);
+// Appended to UninstallString for QuietUninstallString: a removal without questions.
+inline constexpr const char* kQuietSwitch = "/VERYSILENT";
+
+// "YYYYMMDD", the form of InstallDate.
+String InstallDateText(const LocalDateTime& date);
+
+// Writes the Uninstall key of the title, creating it: DisplayName, UninstallString,
+// QuietUninstallString, DisplayIcon, InstallLocation, EstimatedSize (kilobytes, rounded up), InstallDate (today),
+// NoModify and NoRepair; DisplayVersion and Publisher only when configured. Values of an
+// earlier install that this one does not write stay. When the key cannot be opened nothing is
+// written or reported.
+void RegisterUninstall(Services& services, const UninstallEntry& entry, RunDisplay& display);
 
 }  // namespace trevosa::install

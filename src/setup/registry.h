@@ -45,6 +45,8 @@ class TRegistry {
   // throws ERegistryException "Invalid data type for '<name>'".
   String ReadString(const String& name);
   void WriteString(const String& name, const String& value);
+  // A REG_DWORD value: four bytes, least significant first.
+  void WriteInteger(const String& name, uint32_t value);
   bool DeleteKey(const String& path);
   bool DeleteValue(const String& name);
   bool HasCurrentKey() const { return has_current_; }

@@ -29,6 +29,13 @@ void ApplyField(String& dir, const String& field, const String& install_dir, con
 
 }  // namespace
 
+int ExitCodeOf(const TRunState& state) {
+  if (state.ExpandFailed || state.RunFailed) return kExitFailed;
+  if (!state.RunCompleted) return kExitCancelled;
+  if (!state.UninstallMode && state.RebootOption && state.Switches.no_restart) return kExitRestartNeeded;
+  return kExitSuccess;
+}
+
 String JoinArguments(const std::vector<String>& args) {
   String joined;
   for (size_t i = 0; i < args.size(); ++i) joined += (i == 0 ? "" : " ") + args[i];

@@ -2,11 +2,13 @@
 // setup configuration and the work lists of the install run.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "base/string_list.h"
 #include "platform/services.h"
 #include "setup/install_dir.h"
+#include "setup/setup_switches.h"
 
 namespace trevosa {
 
@@ -17,6 +19,11 @@ struct TRunState {
   String StartDir;
   bool UninstallMode = false;
   bool ExpandFailed = false;
+  SetupSwitches Switches;  // taken out of the command line at program start
+  // How the run ended, for the exit code: the install reached the Finished page or the
+  // removal ran; an error ended it or not everything could be installed or removed.
+  bool RunCompleted = false;
+  bool RunFailed = false;
 
   // From install.cfg [Setup Screen].
   String LaunchApplication;
@@ -30,6 +37,9 @@ struct TRunState {
   bool RebootOption = false;
   bool RestartOption = false;
   bool DisplayDesktopOptions = false;
+  std::optional<String> DisplayVersion;
+  std::optional<String> Publisher;
+  String DisplayIcon;  // file name in the installation directory; empty: the setup program
 
   TStringList InstallFileList;
   TStringList AutoexecLines;
@@ -39,6 +49,18 @@ struct TRunState {
   TStringList LaunchList;
   TStringList SourceFileList;
 };
+
+// The program's exit codes, as administrators' tools read them.
+enum SetupExitCode : int {
+  kExitSuccess = 0,
+  kExitCancelled = 1602,
+  kExitFailed = 1603,
+  kExitRestartNeeded = 3010,
+};
+
+// Failed wins over cancelled: a run that stopped on an error was not cancelled by the user.
+// A restart is reported only when /NORESTART kept the install from offering one.
+int ExitCodeOf(const TRunState& state);
 
 // The command line as one text: the arguments joined with single blanks.
 String JoinArguments(const std::vector<String>& args);

@@ -67,12 +67,14 @@ void TDisplayScreen::FormCreate() {
 
   uninstall_dir_ = services_.files.GetCurrentDirectory();
   InitRunState(state_, services_.files, services_.clock, start_.args);
+  state_.Switches = start_.switches;
 }
 
 void TDisplayScreen::FormShow() {
   if (!form_show_attached_) return;
   if (state_.UninstallMode) {
     if (uninstall_preparation_) uninstall_preparation_->Prepare(*this);
+    if (state_.Switches.Unattended()) PassPagesUnattended();
   } else {
     Timer1->SetEnabled(true);
   }
@@ -109,6 +111,7 @@ void TDisplayScreen::Timer1Timer() {
   first_page_ = state_.RestartOption ? kWelcomePage : kLicensePage;
   Notebook1->SetPageIndex(first_page_);
   Notebook1PageChanged();
+  if (state_.Switches.Unattended()) PassPagesUnattended();
 }
 
 void TDisplayScreen::FormCloseQuery(bool& can_close) {

@@ -27,9 +27,10 @@ enum WizardPage {
 
 // How the program was started: what program start decided before creating the window.
 struct StartInfo {
-  std::vector<String> args;  // command-line arguments, without the program name
+  std::vector<String> args;  // command-line arguments, without the program name and the switches
   bool uninstall_mode = false;
   String start_dir;
+  SetupSwitches switches;
 };
 
 class TDisplayScreen : public TForm, public InstallDirHolder {
@@ -81,6 +82,8 @@ class TDisplayScreen : public TForm, public InstallDirHolder {
   void Finished1Click();
   void removeClick();
   void BuildShortcutSummary();
+  // /SILENT, /VERYSILENT: passes every page with its defaults, then closes the window.
+  void PassPagesUnattended();
 
   // The controls, by their design names.
   TGradPan* SetupScreen;

@@ -42,6 +42,9 @@ void TDisplayScreen::LoadSetupConfig(const String& dir) {
   state_.UnderProgramFiles = c.under_program_files;
   state_.DesktopFolder = c.desktop_folder;
   state_.DisplayDesktopOptions = c.display_desktop_options;
+  state_.DisplayVersion = c.display_version;
+  state_.Publisher = c.publisher;
+  state_.DisplayIcon = c.display_icon;
 
   reboot->SetVisible(state_.RebootOption);
   state_.LogoFile = config::PictureRelativePath(state_.LogoFile, state_.UninstallMode);
@@ -58,6 +61,8 @@ void TDisplayScreen::LoadSetupConfig(const String& dir) {
                                                          state_.UnderProgramFiles, drive_root);
     Main_Dir->SetText(state_.MainDirectory);
   }
+  // /DIR replaces the proposal; the directory page checks it as it checks a typed one.
+  if (state_.Switches.dir) Main_Dir->SetText(*state_.Switches.dir);
 
   ReturnToWIndows->SetVisible(true);
   if (!state_.LaunchApplication.empty()) {

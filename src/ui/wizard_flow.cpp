@@ -108,9 +108,12 @@ void TDisplayScreen::Next1Click() {
       services_.dialogs.MessageBox(refusal, kDirectoryCaption, MsgButtons::OK);
       return;
     }
+    // Unattended, only a folder the administrator named with /DIR is used when it holds files.
     if (HoldsFiles(services_.files, dir) &&
-        services_.dialogs.MessageBox("The folder " + dir + " already holds files. Install into it anyway?",
-                                     kDirectoryCaption, MsgButtons::YesNo) != MsgResult::Yes)
+        !(state_.Switches.Unattended()
+              ? state_.Switches.dir.has_value()
+              : services_.dialogs.MessageBox("The folder " + dir + " already holds files. Install into it anyway?",
+                                             kDirectoryCaption, MsgButtons::YesNo) == MsgResult::Yes))
       return;
     if (state_.DisplayDesktopOptions) {
       Notebook1->SetPageIndex(kShortcutPage);

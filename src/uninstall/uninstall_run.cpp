@@ -87,6 +87,7 @@ void UninstallRun::Prepare(ui::TDisplayScreen& screen) {
       // Without the installed install.cfg the uninstaller keeps its own screen.
     }
   } else {
+    state.RunFailed = true;
     screen.TextInfo1->SetCaption("No Uninstall Information Found!!");
     screen.Remove->SetVisible(false);
     screen.ProcessMessages();
@@ -191,7 +192,10 @@ void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
 
   const RemovalScope scope = RemovalScope::Read(services, uninstall_dir_ + kUninstallLogName);
   yes_to_all_ = false;
+  TRunState& state = screen.RunState();
+  state.RunCompleted = true;
   if (scope.files.empty()) {
+    state.RunFailed = true;
     Status(screen, "Unable to Find uninstall.cfg!!");
   } else {
     const int n = static_cast<int>(scope.files.size());

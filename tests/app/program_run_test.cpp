@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "app/distribution.h"
+#include "setup/run_state.h"
 #include "platform/sim/scripted_dialogs.h"
 #include "support/temp_machine.h"
 
@@ -50,7 +51,7 @@ TEST_P(ExpansionFailure, EndsTheProgramAndLeavesNoWorkDir) {
   if (c.change_machine) c.change_machine(m);
 
   const test::HeadlessRun run = RunHeadless(m.tm.machine(), "C:\\DIST", c.script);
-  EXPECT_EQ(run.exit_code, 3) << run.output;
+  EXPECT_EQ(run.exit_code, kExitFailed) << run.output;
   EXPECT_EQ(m.BoxTexts(), c.boxes);
   EXPECT_EQ(m.Temp(), std::vector<String>{});
   EXPECT_FALSE(m.files().DirectoryExists("C:\\WINDOWS\\evil"));
@@ -113,7 +114,7 @@ TEST(ProgramRun, StartsOnTheLicencePageAndCancelRemovesWorkDir) {
   Machine fresh;
   test::WriteDistribution(fresh.files(), Distribution::Sample());
   run = RunHeadless(fresh.tm.machine(), "C:\\DIST", "click Accept\nclick Cancel1\n");
-  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(run.exit_code, kExitCancelled) << run.output;
   EXPECT_EQ(fresh.Temp(), std::vector<String>{});
 }
 
@@ -121,7 +122,7 @@ TEST(ProgramRun, ASourceDirectoryArgumentIsWhereTheSetIsRead) {
   Machine m;
   test::WriteDistribution(m.files(), Distribution::Sample());
   const test::HeadlessRun run = RunHeadless(m.tm.machine(), "C:\\WINDOWS", "click Cancel1\n", {"C:\\DIST\\"});
-  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(run.exit_code, kExitCancelled) << run.output;
   EXPECT_TRUE(m.BoxTexts().empty());
 }
 
@@ -132,6 +133,46 @@ TEST(ProgramRun, UninstallModeTitle) {
   const test::HeadlessRun run = RunHeadless(m.tm.machine(), "C:\\Acme", "");
   EXPECT_EQ(run.title, "Trevosa - Uninstaller");
 }
+
+// ---- How a run ends: its exit code ----
+
+struct EndCase {
+  const char* name;
+  String setup_screen_lines;  // added to the sample's [Setup Screen]
+  std::vector<String> args;
+  bool blocked_file;  // a directory stands where readme.txt goes, so it cannot be copied
+  int exit_code;
+};
+
+class RunEnd : public ::testing::TestWithParam<EndCase> {};
+
+// Clicked through to Finished; a restart is reported only when /NORESTART kept the install
+// from offering it, and an install that could not copy every file is a failure.
+TEST_P(RunEnd, GivesItsExitCode) {
+  const EndCase& c = GetParam();
+  Machine m;
+  Distribution d = Distribution::Sample();
+  d.install_cfg += c.setup_screen_lines;
+  test::WriteDistribution(m.files(), d);
+  if (c.blocked_file) {
+    m.files().CreateDirectory("C:\\Program Files");
+    m.files().CreateDirectory("C:\\Program Files\\Trevosa");
+    m.files().CreateDirectory("C:\\Program Files\\Trevosa\\readme.txt");
+  }
+  const String script = String(c.blocked_file ? "click Accept\nclick Next1\nanswer yes\n" : "click Accept\nclick Next1\n") +
+                        "click Next1\nclick Next1\nclick Finished1\n";
+  const test::HeadlessRun run = RunHeadless(m.tm.machine(), "C:\\DIST", script, c.args);
+  EXPECT_EQ(run.exit_code, c.exit_code) << run.output;
+  EXPECT_TRUE(m.files().FileExists("C:\\Program Files\\Trevosa\\bin\\tool.dat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RunEnd,
+    ::testing::Values(EndCase{"installed", "", {}, false, kExitSuccess},
+                      EndCase{"restart_offered", "ReBoot Option=1\r\n", {}, false, kExitSuccess},
+                      EndCase{"restart_kept_back", "ReBoot Option=1\r\n", {"/NORESTART"}, false, kExitRestartNeeded},
+                      EndCase{"file_not_copied", "", {}, true, kExitFailed}),
+    [](const auto& info) { return String(info.param.name); });
 
 // ---- The script: what waits, what a user could not do ----
 

@@ -74,5 +74,23 @@ TEST(ProgramStart, AValueOfAnotherTypeNamesNoDirectory) {
   EXPECT_FALSE(start.start.uninstall_mode);
 }
 
+// The switches come out of the command line before the rest is looked up as the title, so
+// the registered quiet command finds its entry.
+TEST(ProgramStart, SwitchesAreTakenOutBeforeTheTitleLookup) {
+  trevosa::test::TempMachine tm;
+  tm.files().CreateDirectory("C:\\Acme");
+  tm.files().WriteWholeFile("C:\\Acme\\uninstaller.cfg", "[Uninstall]\r\n");
+  RegistryStore& reg = tm.services().registry;
+  reg.CreateKey(RegRoot::LocalMachine, kAcmeKey);
+  reg.SetValue(RegRoot::LocalMachine, kAcmeKey, "UninstallString", {REG_TYPE_SZ, "\"C:\\Acme\\setup.exe\" Acme App"});
+  tm.files().SetCurrentDirectory("C:\\WINDOWS");
+  const ProgramStart start = StartProgram(tm.services(), {"Acme", "-verysilent", "App", "/NORESTART"});
+  EXPECT_EQ(start.start.args, (std::vector<String>{"Acme", "App"}));
+  EXPECT_TRUE(start.start.switches.very_silent);
+  EXPECT_TRUE(start.start.switches.no_restart);
+  EXPECT_EQ(start.start.start_dir, "C:\\Acme");
+  EXPECT_TRUE(start.start.uninstall_mode);
+}
+
 }  // namespace
 }  // namespace trevosa::app

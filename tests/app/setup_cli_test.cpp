@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "app/distribution.h"
+#include "setup/run_state.h"
+#include "setup/setup_switches.h"
 #include "support/temp_machine.h"
 #include "uninstall/uninstall_run.h"
 
@@ -82,7 +84,8 @@ TEST_F(SetupCli, ExitCodes) {
   };
   const std::vector<std::string> base = {"--machine", "@machine", "--cwd", "C:\\DIST", "--script", "@script"};
   const std::vector<Case> cases = {
-      {"window_closed", base, "click Accept\nclick Cancel1\n", 0, "", ""},
+      // A process exit status keeps the low 8 bits of the program's exit code.
+      {"window_closed", base, "click Accept\nclick Cancel1\n", kExitCancelled % 256, "", ""},
       {"script_ended", base, "", 1, kLicenceWait, ""},
       {"script_line_impossible", base, "click Accept\nclick Accept\n", 2, "", "setup: line 2: Accept is not showing\n"},
       {"no_machine", {"--cwd", "C:\\"}, "", 2, "", "setup: --machine is required\n"},
@@ -91,8 +94,11 @@ TEST_F(SetupCli, ExitCodes) {
       // No set in C:\: two insert boxes, then the program's own files cannot be copied.
       {"no_payload", {"--machine", "@machine", "--script", "@script"}, "answer ok\nanswer ok\n", 1,
        "waiting: message box \"Trevosa - Setup\": \"Error Expanding Files!!\" [OK]\n", ""},
+      // Help asks nothing and needs no distribution; either letter case, "/" or "-".
+      {"help", {"--machine", "@machine", "--script", "@script", "/?"}, "", 0, SetupSwitchesHelp(), ""},
+      {"help_word", {"--machine", "@machine", "--script", "@script", "Acme", "-Help"}, "", 0, SetupSwitchesHelp(), ""},
       {"no_payload_acknowledged", {"--machine", "@machine", "--script", "@script"},
-       "answer ok\nanswer ok\nanswer ok\n", 3, "", ""},
+       "answer ok\nanswer ok\nanswer ok\n", kExitFailed % 256, "", ""},
   };
   for (const Case& c : cases) {
     const CliRun run = Setup(c.args, c.script);
@@ -108,9 +114,9 @@ TEST_F(SetupCli, ProgramArgumentsPassThroughUntouched) {
   EXPECT_EQ(run.exit_code, 1) << run.err;
   EXPECT_EQ(run.out, kLicenceWait);
   // Arguments that look like options belong to the program, ours included once its own begin:
-  // "/S -x --dump" is a title with no entry, so the set is looked for in C:\.
+  // "/X -x --dump" is a title with no entry, so the set is looked for in C:\.
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"/S"}, {"-x"}, {"/S", "-x", "--dump"}, {"--", "--dump"}}) {
+       {std::vector<std::string>{"/X"}, {"-x"}, {"/X", "-x", "--dump"}, {"--", "--dump"}}) {
     std::vector<std::string> all = {"--machine", "@machine", "--script", "@script"};
     all.insert(all.end(), args.begin(), args.end());
     run = Setup(all, "");

@@ -27,6 +27,7 @@ class GoingOnFrontEnd : public app::FrontEnd {
   void SetApplicationTitle(const String&) override {}
   void Run(ui::TForm& main_form) override { Show(main_form, true); }
   void ShowModal(ui::TForm& form) override { Show(form, false); }
+  void ShowHelp(const String&) override {}
 
  private:
   void Show(ui::TForm& form, bool maximise);

@@ -56,6 +56,40 @@ TEST(InstallRun, LogOfAPlainInstall) {
             "Title=Acme Tool\r\n");
 }
 
+// The entry in the list of installed programs takes the configured version, publisher and
+// icon, and the size of every file the install wrote (the pictures and its own copies too).
+TEST(InstallRun, RegistersTheConfiguredFieldsAndTheInstalledSize) {
+  InstallFixture f;
+  f.Config("Display Desktop Options=0\r\nLogo File=C:\\logo.gif\r\nDisplay Version=1.4.2\r\n"
+           "Publisher=Acme Ltd\r\nDisplay Icon=C:\\art\\tool.ico");
+  f.FileList("Installation Directory,C:\\tool.exe\r\nInstallation Directory,C:\\tool.ico\r\n");
+  f.Payload("tool.exe", String(5000, 'x'));
+  f.Payload("tool.ico", "icon");
+  f.Payload("logo.gif", "not a picture");
+  f.Start();
+  f.InstallTo("C:\\Apps\\Tool");
+
+  uint64_t bytes = 0;
+  for (const char* file : {"tool.exe", "tool.ico", "setup.exe", "install.cfg", "finstall.cfg", "logo.gif"})
+    bytes += static_cast<uint64_t>(f.files().FindFiles(String("C:\\Apps\\Tool\\") + file).at(0).size);
+  const String key = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Acme Tool";
+  RegistryStore& reg = f.services().registry;
+  auto text = [&](const char* name) {
+    auto v = reg.QueryValue(RegRoot::LocalMachine, key, name);
+    return v ? v->data : String("(none)");
+  };
+  EXPECT_EQ(text("DisplayVersion"), "1.4.2");
+  EXPECT_EQ(text("Publisher"), "Acme Ltd");
+  EXPECT_EQ(text("DisplayIcon"), "C:\\Apps\\Tool\\tool.ico");
+  EXPECT_EQ(text("InstallLocation"), "C:\\Apps\\Tool\\");
+  const String size = text("EstimatedSize");
+  ASSERT_EQ(size.size(), 4u);
+  uint32_t kilobytes = 0;
+  for (size_t i = 0; i < 4; ++i) kilobytes |= static_cast<uint32_t>(static_cast<unsigned char>(size[i])) << (8 * i);
+  EXPECT_EQ(kilobytes, (bytes + 1023) / 1024);
+  EXPECT_GE(kilobytes, 5u);
+}
+
 // The install page: every step mark green, the phases named in turn, and a bar that advances
 // once per file-list line against a maximum of twice the lines (so it stops short of its end).
 TEST(InstallRun, ProgressOnTheInstallPage) {

@@ -15,6 +15,7 @@ class Win32FrontEnd : public FrontEnd {
   void SetApplicationTitle(const String& title) override { title_ = title; }
   void Run(ui::TForm& main_form) override;
   void ShowModal(ui::TForm& form) override;
+  void ShowHelp(const String& text) override { services_.dialogs.MessageBox(text, title_, MsgButtons::OK); }
 
  private:
   Services& services_;

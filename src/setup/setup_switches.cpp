@@ -1,0 +1,50 @@
+#include "setup/setup_switches.h"
+
+namespace trevosa {
+
+namespace {
+
+// Applies one argument that is a switch; false when it is none of ours.
+bool TakeSwitch(const String& arg, SetupSwitches& s) {
+  if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-')) return false;
+  const String name = arg.substr(1);
+  const String upper = UpperCaseAZ(name);
+  if (upper == "?" || upper == "HELP") return s.help = true;
+  if (upper == "SILENT") return s.silent = true;
+  if (upper == "VERYSILENT" || upper == "S") return s.very_silent = true;
+  if (upper == "NORESTART") return s.no_restart = true;
+  if (upper.starts_with("DIR=")) {
+    String dir = name.substr(4);
+    if (dir.size() >= 2 && dir.front() == '"' && dir.back() == '"') dir = dir.substr(1, dir.size() - 2);
+    s.dir = dir;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+SetupSwitches TakeSetupSwitches(std::vector<String>& args) {
+  SetupSwitches s;
+  std::erase_if(args, [&](const String& arg) { return TakeSwitch(arg, s); });
+  return s;
+}
+
+String SetupSwitchesHelp() {
+  return "setup [switches] [title]\n"
+         "\n"
+         "/? or /HELP      this text\n"
+         "/DIR=\"path\"      the installation directory\n"
+         "/SILENT          no questions: every page is passed with its default\n"
+         "/VERYSILENT, /S  no questions and no window\n"
+         "/NORESTART       never restart Windows\n"
+         "Switches start with / or - in either letter case.\n"
+         "\n"
+         "Exit codes:\n"
+         "0     success\n"
+         "1602  cancelled by the user\n"
+         "1603  failed, or not every file could be installed\n"
+         "3010  success, Windows must be restarted (/NORESTART)\n";
+}
+
+}  // namespace trevosa

@@ -1,0 +1,31 @@
+// The switches of the setup program's command line, for unattended installs and removals.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "base/text.h"
+
+namespace trevosa {
+
+struct SetupSwitches {
+  bool help = false;         // /? or /HELP
+  bool silent = false;       // /SILENT
+  bool very_silent = false;  // /VERYSILENT or /S
+  bool no_restart = false;   // /NORESTART
+  std::optional<String> dir;  // /DIR="path"
+
+  // No questions: the wizard's pages are passed with their defaults.
+  bool Unattended() const { return silent || very_silent; }
+};
+
+// Takes the switches out of args and returns them; what remains is the title text or the
+// source directory as before. A switch starts with "/" or "-", its name in either letter
+// case; /DIR's value may be in double quotes. Anything else, unknown switches included,
+// stays in args.
+SetupSwitches TakeSetupSwitches(std::vector<String>& args);
+
+// The text of /? : the switches and the exit codes.
+String SetupSwitchesHelp();
+
+}  // namespace trevosa
