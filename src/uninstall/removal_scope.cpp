@@ -1,5 +1,7 @@
 #include "uninstall/removal_scope.h"
 
+#include <algorithm>
+
 #include "install/uninstall_log_sections.h"
 #include "platform/portable/ini_text.h"
 #include "platform/windows_path.h"
@@ -74,6 +76,15 @@ bool RemovalScope::MayDeleteFile(const String& path) const {
 
 bool RemovalScope::WasCreated(const String& directory) const {
   return IsFullPath(directory) && records_ownership_ && created_folders_.count(Normal(directory)) > 0;
+}
+
+std::vector<String> RemovalScope::CreatedFoldersDeepestFirst() const {
+  std::vector<String> folders(created_folders_.begin(), created_folders_.end());
+  auto depth = [](const String& path) { return std::count(path.begin(), path.end(), '\\'); };
+  std::sort(folders.begin(), folders.end(), [&](const String& a, const String& b) {
+    return depth(a) != depth(b) ? depth(a) > depth(b) : a < b;
+  });
+  return folders;
 }
 
 }  // namespace trevosa::uninstall

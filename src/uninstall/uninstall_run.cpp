@@ -240,6 +240,9 @@ void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
   if (work.size() > 4) Sweep(screen, scope, work);
   // The log is the uninstaller's own record; it goes whatever else stays.
   services.files.DeleteFile(uninstall_dir_ + kUninstallLogName);
+  // Parents the install created around what it used (C:\Apps of C:\Apps\Tool) are named by no
+  // [Files] or [Folder] key; they go too once empty.
+  for (const String& dir : scope.CreatedFoldersDeepestFirst()) services.files.RemoveDirectory(dir);
   screen.Close();
 }
 

@@ -200,6 +200,28 @@ TEST_F(Uninstaller, KeepsTheUsersFilesInFoldersTheInstallOnlyUsed) {
   EXPECT_TRUE(files().DirectoryExists(ExcludeTrailingBackslash(kDesktop)));
 }
 
+// Folders the install created around the ones it used are named by no [Files] or [Folder] key;
+// they go once empty, and one that holds something stays with it.
+TEST_F(Uninstaller, CreatedParentsGoOnceEmpty) {
+  files().CreateDirectory("C:\\Acme Data");
+  files().CreateDirectory("C:\\Acme Data\\Deep");
+  files().CreateDirectory("C:\\Acme Data\\Deep\\Er");
+  Put("C:\\Acme Data\\Deep\\Er\\f.dat");
+  files().CreateDirectory("C:\\Acme Kept");
+  files().CreateDirectory("C:\\Acme Kept\\Sub");
+  Put("C:\\Acme Kept\\mine.txt", "the user's");
+  WriteLog(Log({{"Files", {kDir + "*.*", "C:\\Acme Data\\Deep\\Er\\*.*"}},
+                {"Installed Files", {kDir + "setup.exe", kDir + "install.cfg", "C:\\Acme Data\\Deep\\Er\\f.dat"}},
+                {"Created Folders", {"C:\\Acme Data", "C:\\Acme Data\\Deep", "C:\\Acme Data\\Deep\\Er",
+                                     "C:\\Acme Kept", "C:\\Acme Kept\\Sub"}}}));
+  Start();
+  PressStart();
+  End();
+  EXPECT_FALSE(files().DirectoryExists("C:\\Acme Data"));
+  EXPECT_FALSE(files().DirectoryExists("C:\\Acme Kept\\Sub"));
+  EXPECT_EQ(files().ReadWholeFile("C:\\Acme Kept\\mine.txt"), "the user's");
+}
+
 // A log without the install's record of what it wrote: only exact file keys are deleted, masks
 // delete nothing, no directory is removed or swept.
 TEST_F(Uninstaller, ALogWithoutOwnershipDeletesOnlyNamedFiles) {
