@@ -78,13 +78,17 @@ bool RemovalScope::WasCreated(const String& directory) const {
   return IsFullPath(directory) && records_ownership_ && created_folders_.count(Normal(directory)) > 0;
 }
 
-std::vector<String> RemovalScope::CreatedFoldersDeepestFirst() const {
-  std::vector<String> folders(created_folders_.begin(), created_folders_.end());
+std::vector<String> RemovalScope::UnnamedCreatedFoldersDeepestFirst() const {
+  std::unordered_set<String> named;
+  for (const String& d : folders) named.insert(Normal(d));
+  std::vector<String> unnamed;
+  for (const String& d : created_folders_)
+    if (!named.count(d)) unnamed.push_back(d);
   auto depth = [](const String& path) { return std::count(path.begin(), path.end(), '\\'); };
-  std::sort(folders.begin(), folders.end(), [&](const String& a, const String& b) {
+  std::sort(unnamed.begin(), unnamed.end(), [&](const String& a, const String& b) {
     return depth(a) != depth(b) ? depth(a) > depth(b) : a < b;
   });
-  return folders;
+  return unnamed;
 }
 
 }  // namespace trevosa::uninstall

@@ -32,8 +32,9 @@ class RemovalScope {
   static bool IsMask(const String& key);
   // Whether the directory may be removed, or swept with everything below it.
   bool WasCreated(const String& directory) const;
-  // The created directories, deepest first: the order in which they can go once empty.
-  std::vector<String> CreatedFoldersDeepestFirst() const;
+  // The created directories no [Folder] key names (parents of what the install used), deepest
+  // first: the order in which they can go once empty. Named folders keep their own order.
+  std::vector<String> UnnamedCreatedFoldersDeepestFirst() const;
 
   // "X:\..." : logs name every file and directory by its full path; anything else would be
   // taken relative to whatever directory is current, so it names nothing here.

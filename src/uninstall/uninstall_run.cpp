@@ -242,7 +242,7 @@ void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
   services.files.DeleteFile(uninstall_dir_ + kUninstallLogName);
   // Parents the install created around what it used (C:\Apps of C:\Apps\Tool) are named by no
   // [Files] or [Folder] key; they go too once empty.
-  for (const String& dir : scope.CreatedFoldersDeepestFirst()) services.files.RemoveDirectory(dir);
+  for (const String& dir : scope.UnnamedCreatedFoldersDeepestFirst()) services.files.RemoveDirectory(dir);
   screen.Close();
 }
 
