@@ -1,6 +1,6 @@
 #include "ui/win32/font_cache.h"
 
-#include <cstring>
+#include "ui/win32/gdi_canvas.h"
 
 namespace trevosa::ui::win32 {
 
@@ -12,14 +12,7 @@ HFONT FontCache::Get(const TFont& font) {
   auto key = std::make_tuple(font.Name(), font.Height(), static_cast<int>(font.Style()));
   auto found = fonts_.find(key);
   if (found != fonts_.end()) return found->second;
-  LOGFONTA lf{};
-  lf.lfHeight = font.Height();
-  lf.lfWeight = (font.Style() & fsBold) ? FW_BOLD : FW_NORMAL;
-  lf.lfItalic = (font.Style() & fsItalic) ? 1 : 0;
-  lf.lfUnderline = (font.Style() & fsUnderline) ? 1 : 0;
-  lf.lfStrikeOut = (font.Style() & fsStrikeOut) ? 1 : 0;
-  lf.lfCharSet = DEFAULT_CHARSET;
-  std::strncpy(lf.lfFaceName, font.Name().c_str(), LF_FACESIZE - 1);
+  const LOGFONTA lf = LogFontOf(font);
   HFONT made = ::CreateFontIndirectA(&lf);
   fonts_.emplace(key, made);
   return made;

@@ -47,7 +47,7 @@ void GdiCanvas::SetTextAlign(TextAlign align) {
 
 void GdiCanvas::SetBkModeTransparent(bool transparent) { SetBkMode(dc_, transparent ? TRANSPARENT : OPAQUE); }
 
-HFONT GdiCanvas::MakeFont(const TFont& font, int escapement) {
+LOGFONTA LogFontOf(const TFont& font, int escapement) {
   LOGFONTA lf{};
   lf.lfHeight = font.Height();
   lf.lfEscapement = escapement;
@@ -57,6 +57,11 @@ HFONT GdiCanvas::MakeFont(const TFont& font, int escapement) {
   lf.lfStrikeOut = (font.Style() & fsStrikeOut) ? 1 : 0;
   lf.lfCharSet = DEFAULT_CHARSET;
   std::strncpy(lf.lfFaceName, font.Name().c_str(), LF_FACESIZE - 1);
+  return lf;
+}
+
+HFONT GdiCanvas::MakeFont(const TFont& font, int escapement) {
+  const LOGFONTA lf = LogFontOf(font, escapement);
   return CreateFontIndirectA(&lf);
 }
 

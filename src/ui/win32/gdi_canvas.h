@@ -7,6 +7,9 @@
 
 namespace trevosa::ui::win32 {
 
+// The GDI description of a model font, turned by escapement tenths of a degree.
+LOGFONTA LogFontOf(const TFont& font, int escapement = 0);
+
 // The RGB colour GDI paints for c: system colours through GetSysColor.
 COLORREF GdiColor(TColor c);
 
