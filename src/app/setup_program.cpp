@@ -25,8 +25,7 @@ int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<Strin
   Services& run_services = start.start.switches.Unattended() ? quiet : services;
   ui::TDisplayScreen screen(run_services, start.start);
   UnzipExpander expander(front);
-  install::TInstaller installer(run_services);
-  installer.RemoveTree = uninstall::RemoveTree;
+  install::TInstaller installer(run_services, uninstall::RemoveTree);
   uninstall::UninstallRun uninstaller(start.start.args);
   uninstall::ScreenCleanup cleanup(&uninstaller);
   screen.SetExpanderRunner(&expander);

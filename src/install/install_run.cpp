@@ -109,7 +109,7 @@ void TInstallRun::InstallRun() {
 // The log is created fresh: an older one in the installation directory is deleted, not
 // extended. What it says about an earlier install of this application is read first.
 void TInstallRun::OpenLog() {
-  const String path = install_dir_ + "uninstaller.cfg";
+  const String path = install_dir_ + kUninstallLogName;
   previous_ = ReadPreviousInstall(services_.files, path, title_);
   if (services_.files.FileExists(path)) services_.files.DeleteFile(path);
   log_.Open(path);

@@ -1,12 +1,11 @@
 #include "install/installer.h"
 
 #include "install/install_run.h"
-#include "install/work_dir_removal.h"
 
 namespace trevosa::install {
 
-TInstaller::TInstaller(Services& services)
-    : DesktopProp(services), WinReboot1(services.shell), RemoveTree(RemoveWorkDirTree) {}
+TInstaller::TInstaller(Services& services, TreeRemover remove_tree)
+    : DesktopProp(services), WinReboot1(services.shell), RemoveTree(std::move(remove_tree)) {}
 
 void TInstaller::Run(ui::TDisplayScreen& screen) {
   TInstallRun run(screen, DesktopProp);

@@ -12,7 +12,8 @@ namespace trevosa::install {
 
 class TInstaller : public ui::InstallRunner {
  public:
-  explicit TInstaller(Services& services);
+  // remove_tree removes the work directory (the program gives the directory-tree component's).
+  TInstaller(Services& services, TreeRemover remove_tree);
 
   // The install run. An error that ends it is shown with its text in an OK box; the wizard
   // stays on the "install" page and everything done until then stays logged.

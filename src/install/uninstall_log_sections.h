@@ -4,6 +4,9 @@
 
 namespace trevosa::install {
 
+// The log's file name in the installation directory.
+inline constexpr const char* kUninstallLogName = "uninstaller.cfg";
+
 // A full file path, or a directory + "*.*": files to delete.
 inline constexpr const char* kFilesSection = "Files";
 // Directories to remove when they are empty.

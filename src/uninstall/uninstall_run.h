@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "install/uninstall_log_sections.h"
+#include "install/uninstall_registration.h"
 #include "platform/services.h"
 #include "ui/screen_runs.h"
 #include "uninstall/removal_scope.h"
@@ -15,9 +17,10 @@ class TLabel;
 
 namespace trevosa::uninstall {
 
-inline constexpr const char* kUninstallLogName = "uninstaller.cfg";
-// The Uninstall key of an application is this key followed by its title (below HKEY_LOCAL_MACHINE).
-inline constexpr const char* kUninstallKey = "Software\\Microsoft\\Windows\\currentversion\\uninstall\\";
+using install::kUninstallLogName;
+// The Uninstall key of an application is this key followed by its title (below
+// HKEY_LOCAL_MACHINE): the registration's key, relative to the root.
+inline constexpr const char* kUninstallKey = install::kUninstallKey + 1;
 
 // The installed directory an UninstallString names: the directory part of its program path.
 // The install writes the path in quotes ("C:\Program Files\Acme\setup.exe" Title); a value

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "install/work_dir_removal.h"
 #include "install_fixture.h"
 #include "platform/sim/sim_machine.h"
 
@@ -16,7 +15,7 @@ std::vector<String> Finish(InstallFixture& f, const char* choice) {
   EXPECT_EQ(f.Page(), ui::kFinishedPage);
   f.installer().RemoveTree = [&f](Services& services, const String& dir) {
     f.machine().machine().LogEvent("remove-tree " + dir);
-    RemoveWorkDirTree(services, dir);
+    uninstall::RemoveTree(services, dir);
   };
   if (choice) f.driver().Click(choice);
   const size_t before = f.machine().machine().Events().size();

@@ -16,6 +16,7 @@
 #include "ui/display_screen.h"
 #include "ui/headless/headless_view.h"
 #include "ui/headless/script_driver.h"
+#include "uninstall/mp_del_tree.h"
 
 namespace trevosa::install::test {
 
@@ -100,7 +101,7 @@ class InstallFixture {
     screen_ = std::make_unique<ui::TDisplayScreen>(services_, ui::StartInfo{{}, false, "C:\\"});
     view_ = std::make_unique<CaptionRecorder>(*screen_, std::set<String>{"RxLabel2", "Label1", "Label2", "Dest1"});
     driver_ = std::make_unique<ui::headless::ScriptDriver>(*screen_, &machine_.machine().dialogs());
-    installer_ = std::make_unique<TInstaller>(services_);
+    installer_ = std::make_unique<TInstaller>(services_, uninstall::RemoveTree);
     screen_->SetExpanderRunner(&expander);
     screen_->SetInstallRunner(installer_.get());
   }
