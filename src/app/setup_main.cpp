@@ -6,12 +6,11 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app/headless_front_end.h"
 #include "app/setup_program.h"
+#include "platform/host_files.h"
 #include "platform/sim/sim_machine.h"
 
 namespace {
@@ -30,15 +29,6 @@ int Usage(const std::string& why) {
   std::fprintf(stderr, "setup: %s\nusage: setup --machine DIR [--cwd WINPATH] [--script FILE] [--dump] [ARG...]\n",
                why.c_str());
   return trevosa::app::kExitScriptError;
-}
-
-bool ReadHostFile(const std::string& path, String& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  text = bytes.str();
-  return true;
 }
 
 }  // namespace
@@ -64,7 +54,11 @@ int main(int argc, char** argv) {
   cl.args = cli.remaining();
 
   String script;
-  if (!cl.script.empty() && !ReadHostFile(cl.script, script)) return Usage("cannot read the script " + cl.script);
+  if (!cl.script.empty()) {
+    auto text = ReadHostFile(cl.script);
+    if (!text) return Usage("cannot read the script " + cl.script);
+    script = *text;
+  }
 
   std::unique_ptr<sim::SimMachine> machine;
   try {

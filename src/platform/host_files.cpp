@@ -1,5 +1,20 @@
 #include "platform/host_files.h"
 
+#include <fstream>
+#include <sstream>
+
+namespace trevosa {
+
+std::optional<std::string> ReadHostFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+}  // namespace trevosa
+
 #ifdef _WIN32
 #include "platform/win32/win32_file_system.h"
 

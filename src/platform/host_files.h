@@ -3,12 +3,18 @@
 // separator, so archive names like "sub\file.txt" land in sub-folders.
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/file_system.h"
 
 namespace trevosa {
 
 std::unique_ptr<FileSystem> OpenHostFileSystem();
+
+// The whole bytes of a host file; nothing when it cannot be opened.
+std::optional<std::string> ReadHostFile(const std::filesystem::path& path);
 
 }  // namespace trevosa

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "config/screen_config.h"
+#include "platform/host_files.h"
 #include "platform/sim/sim_machine.h"
 #include "setup/registry.h"
 #include "tools/command.h"
@@ -26,14 +27,6 @@ namespace trevosa::tool {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<std::string> ReadHostFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // A scratch simulated machine, removed with everything in it at the end.
 struct ScratchMachine {

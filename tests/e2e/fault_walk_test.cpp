@@ -13,8 +13,9 @@
 #include "e2e/canaries.h"
 #include "e2e/going_on_front_end.h"
 #include "e2e/leftovers.h"
-#include "e2e/machine_snapshot.h"
+#include "platform/sim/machine_snapshot.h"
 #include "e2e/program_run.h"
+#include "platform/sim/command_line.h"
 #include "e2e/sample_distribution.h"
 #include "platform/sim/machine_settings.h"
 #include "support/temp_machine.h"
@@ -70,7 +71,7 @@ class FaultWalk : public ::testing::Test {
       PlaceDistribution(m, kSampleSourceDir);
       PlaceSegments(m, kSampleSourceDir, 2048);
     }
-    before_ = MachineSnapshot::Take(root_.path() / "fresh");
+    before_ = sim::MachineSnapshot::Take(root_.path() / "fresh");
   }
 
   // A copy of the machine kept in template_name, opened.
@@ -99,7 +100,7 @@ class FaultWalk : public ::testing::Test {
   bool Remove(sim::SimMachine& m, EndedRun& run) {
     GoingOnFrontEnd front("click Remove\n");
     if (auto command = m.services().registry.QueryValue(RegRoot::LocalMachine, kUninstallKey, "UninstallString")) {
-      run = RunSetupWith(m, front, "C:\\WINDOWS", SplitCommandLine(command->data).args);
+      run = RunSetupWith(m, front, "C:\\WINDOWS", sim::SplitCommandLine(command->data).args);
       return true;
     }
     if (m.services().files.FileExists(kInstallDir + "uninstaller.cfg")) {
@@ -127,7 +128,7 @@ class FaultWalk : public ::testing::Test {
 
   TempDir root_;
   Canaries canaries_;
-  MachineSnapshot before_;
+  sim::MachineSnapshot before_;
 };
 
 // What the install's own record says after a fault: files it names as installed hold the
@@ -192,7 +193,7 @@ TEST_F(FaultWalk, EveryFaultOfTheInstallIsSurvivedAndRemovable) {
     if (Remove(m, removal)) {
       EXPECT_TRUE(removal.ended_by_itself) << what << ": removal waits: " << removal.waiting_on << removal.escaped;
     }
-    EXPECT_EQ(UnexplainedDifferences(before_, MachineSnapshot::Take(m.dir()), left), std::vector<String>{})
+    EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), left), std::vector<String>{})
         << what << (outcome.ended_by_itself ? "" : " (install stopped)");
     EXPECT_EQ(canaries_.Damaged(m.services().files), std::vector<String>{}) << what;
     return true;
@@ -220,24 +221,24 @@ TEST_F(FaultWalk, EveryFaultOfTheRemovalLeavesTheUserAlone) {
     EXPECT_EQ(removal.escaped, "") << what << ": an error escaped the program";
     EXPECT_TRUE(removal.ended_by_itself || !removal.escaped.empty()) << what << ": removal waits: " << removal.waiting_on;
     if (!hit) {
-      EXPECT_EQ(UnexplainedDifferences(before_, MachineSnapshot::Take(m.dir()), SampleLeftOvers()),
+      EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), SampleLeftOvers()),
                 std::vector<String>{})
           << what << ": a removal without a fault";
       return false;
     }
     ++points;
     // Whatever the removal could not do, it touched nothing that was there before the install.
-    for (const String& d : Differences(before_, MachineSnapshot::Take(m.dir())))
+    for (const String& d : sim::Differences(before_, sim::MachineSnapshot::Take(m.dir())))
       EXPECT_TRUE(d[0] == '+' || d == "~ events") << what << ": " << d;
     EXPECT_EQ(canaries_.Damaged(m.services().files), std::vector<String>{}) << what;
     // When the machine still offers the removal, a second one without faults finishes it.
     EndedRun again;
     if (Remove(m, again)) {
       ++retried;
-      EXPECT_EQ(UnexplainedDifferences(before_, MachineSnapshot::Take(m.dir()), SampleLeftOvers()),
+      EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), SampleLeftOvers()),
                 std::vector<String>{})
           << what << ": the second removal";
-    } else if (!UnexplainedDifferences(before_, MachineSnapshot::Take(m.dir()), SampleLeftOvers()).empty()) {
+    } else if (!UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), SampleLeftOvers()).empty()) {
       ++stranded;
     }
     return true;

@@ -6,8 +6,9 @@
 #include "e2e/canaries.h"
 #include "support/golden_file.h"
 #include "e2e/leftovers.h"
-#include "e2e/machine_snapshot.h"
+#include "platform/sim/machine_snapshot.h"
 #include "e2e/program_run.h"
+#include "platform/sim/command_line.h"
 #include "e2e/sample_distribution.h"
 #include "platform/sim/machine_settings.h"
 #include "support/temp_machine.h"
@@ -73,7 +74,7 @@ class InstallAndRemove : public ::testing::TestWithParam<Scenario> {
     PlaceSegments(machine_.machine(), kSampleSourceDir, 2048);
   }
 
-  MachineSnapshot Snapshot() { return MachineSnapshot::Take(machine_.machine().dir()); }
+  sim::MachineSnapshot Snapshot() { return sim::MachineSnapshot::Take(machine_.machine().dir()); }
 
   TempMachine machine_;
   Canaries canaries_;
@@ -81,7 +82,7 @@ class InstallAndRemove : public ::testing::TestWithParam<Scenario> {
 
 TEST_P(InstallAndRemove, InstallsAsGoldenAndRemovesWhatItMade) {
   const Scenario& s = GetParam();
-  const MachineSnapshot before = Snapshot();
+  const sim::MachineSnapshot before = Snapshot();
 
   const ProgramRun install = RunSetup(machine_.machine(), kSampleSourceDir, s.install_script);
   ASSERT_EQ(install.exit_code, 0) << install.stop_message;
@@ -92,7 +93,7 @@ TEST_P(InstallAndRemove, InstallsAsGoldenAndRemovesWhatItMade) {
   RegistryStore& reg = machine_.services().registry;
   const auto command = reg.QueryValue(RegRoot::LocalMachine, kUninstallKey, "UninstallString");
   ASSERT_TRUE(command.has_value());
-  const CommandLine line = SplitCommandLine(command->data);
+  const sim::CommandLine line = sim::SplitCommandLine(command->data);
   EXPECT_EQ(line.program, s.install_dir + "setup.exe");
   EXPECT_EQ(line.args, (std::vector<String>{"Orbit", "Notes"}));
   const ProgramRun removal = RunSetup(machine_.machine(), "C:\\WINDOWS", "click Remove\nanswer all\n", line.args);

@@ -15,10 +15,10 @@ const std::vector<LeftOver>& SampleLeftOvers() {
   return left;
 }
 
-std::vector<String> UnexplainedDifferences(const MachineSnapshot& before, const MachineSnapshot& after,
+std::vector<String> UnexplainedDifferences(const sim::MachineSnapshot& before, const sim::MachineSnapshot& after,
                                            const std::vector<LeftOver>& left_overs) {
   std::vector<String> unexplained;
-  for (const String& difference : Differences(before, after)) {
+  for (const String& difference : sim::Differences(before, after)) {
     const String name = difference.substr(2);
     bool explained = false;
     for (const LeftOver& left : left_overs) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/text.h"
-#include "e2e/machine_snapshot.h"
+#include "platform/sim/machine_snapshot.h"
 
 namespace trevosa::test {
 
@@ -19,7 +19,7 @@ const std::vector<LeftOver>& SampleLeftOvers();
 
 // The differences between before and after that no left-over explains ("+ NAME", "- NAME",
 // "~ NAME").
-std::vector<String> UnexplainedDifferences(const MachineSnapshot& before, const MachineSnapshot& after,
+std::vector<String> UnexplainedDifferences(const sim::MachineSnapshot& before, const sim::MachineSnapshot& after,
                                            const std::vector<LeftOver>& left_overs);
 
 }  // namespace trevosa::test

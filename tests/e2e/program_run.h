@@ -30,12 +30,4 @@ struct EndedRun {
 EndedRun RunSetupWith(sim::SimMachine& machine, app::FrontEnd& front, const String& cwd,
                       const std::vector<String>& args = {});
 
-// The command line the system starts for an UninstallString: the program path (quoted or up to
-// the first blank) and the arguments after it, split at blanks.
-struct CommandLine {
-  String program;
-  std::vector<String> args;
-};
-CommandLine SplitCommandLine(const String& command);
-
 }  // namespace trevosa::test

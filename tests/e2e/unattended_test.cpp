@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "e2e/leftovers.h"
-#include "e2e/machine_snapshot.h"
+#include "platform/sim/machine_snapshot.h"
 #include "e2e/program_run.h"
+#include "platform/sim/command_line.h"
 #include "e2e/sample_distribution.h"
 #include "install/directories.h"
 #include "platform/sim/machine_settings.h"
@@ -25,14 +26,14 @@ class Unattended : public ::testing::Test {
     PlaceDistribution(machine_.machine(), kSampleSourceDir);
     PlaceSegments(machine_.machine(), kSampleSourceDir, 2048);
   }
-  MachineSnapshot Snapshot() { return MachineSnapshot::Take(machine_.machine().dir()); }
+  sim::MachineSnapshot Snapshot() { return sim::MachineSnapshot::Take(machine_.machine().dir()); }
   FileSystem& files() { return machine_.files(); }
 
   TempMachine machine_;
 };
 
 TEST_F(Unattended, InstallsWithoutQuestionsAndTheQuietCommandRemovesIt) {
-  const MachineSnapshot before = Snapshot();
+  const sim::MachineSnapshot before = Snapshot();
   const ProgramRun install = RunSetup(machine_.machine(), kSampleSourceDir, "", {"/VERYSILENT", "/DIR=C:\\Program Files\\Orbit"});
   ASSERT_EQ(install.exit_code, kExitSuccess) << install.stop_message;
   EXPECT_TRUE(machine_.machine().dialogs().shown().empty());
@@ -43,7 +44,7 @@ TEST_F(Unattended, InstallsWithoutQuestionsAndTheQuietCommandRemovesIt) {
   const auto quiet = reg.QueryValue(RegRoot::LocalMachine, kUninstallKey, "QuietUninstallString");
   ASSERT_TRUE(quiet.has_value());
   EXPECT_EQ(quiet->data, "\"C:\\Program Files\\Orbit\\setup.exe\" Orbit Notes /VERYSILENT");
-  const CommandLine line = SplitCommandLine(quiet->data);
+  const sim::CommandLine line = sim::SplitCommandLine(quiet->data);
   const ProgramRun removal = RunSetup(machine_.machine(), "C:\\WINDOWS", "", line.args);
   ASSERT_EQ(removal.exit_code, kExitSuccess) << removal.stop_message;
   EXPECT_TRUE(machine_.machine().dialogs().shown().empty());

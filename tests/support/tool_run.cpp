@@ -1,11 +1,11 @@
 #include "support/tool_run.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #ifndef _WIN32
 #include <sys/wait.h>
 #endif
+
+#include "platform/host_files.h"
 
 namespace trevosa::test {
 
@@ -34,11 +34,6 @@ ToolRun RunTrevosa(const fs::path& tool, const std::string& args, const fs::path
   return {code, ReadHostBytes(out), ReadHostBytes(err)};
 }
 
-std::string ReadHostBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadHostBytes(const fs::path& path) { return ReadHostFile(path).value_or(std::string()); }
 
 }  // namespace trevosa::test

@@ -7,6 +7,7 @@
 
 #include "platform/portable/ini_text.h"
 #include "platform/shell_link_format.h"
+#include "platform/sim/command_line.h"
 #include "platform/sim/machine_settings.h"
 
 namespace trevosa::sim {
@@ -192,13 +193,7 @@ void SimShell::ShellExecuteDefault(const String& file, const String& parameters,
 }
 
 int SimShell::RunAndWait(const String& command_line, int show_mode) {
-  String program;
-  if (StartsWith(command_line, "\"")) {
-    size_t close = command_line.find('"', 1);
-    program = command_line.substr(1, close == String::npos ? String::npos : close - 1);
-  } else {
-    program = command_line.substr(0, command_line.find(' '));
-  }
+  const String program = SplitCommandLine(command_line).program;
   String found;
   for (const String& candidate : {program, program + ".exe"}) {
     if (files_.FileExists(candidate)) {

@@ -1,14 +1,14 @@
-#include "e2e/machine_snapshot.h"
+#include "platform/sim/machine_snapshot.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <iomanip>
 #include <sstream>
 
+#include "platform/host_files.h"
 #include "platform/shell_link_format.h"
-#include "support/tool_run.h"
 
-namespace trevosa::test {
+namespace trevosa::sim {
 
 namespace fs = std::filesystem;
 
@@ -120,7 +120,7 @@ MachineSnapshot MachineSnapshot::Take(const fs::path& machine_dir) {
       s.entries_["dir " + relative + "/"] = "";
       continue;
     }
-    const std::string bytes = ReadHostBytes(path);
+    const std::string bytes = ReadHostFile(path).value_or(std::string());
     if (relative == "machine.ini") {
       continue;  // the simulation's settings (clock, free space), not the machine's state
     } else if (relative == "registry.reg") {
@@ -156,4 +156,4 @@ std::vector<std::string> Differences(const MachineSnapshot& before, const Machin
   return out;
 }
 
-}  // namespace trevosa::test
+}  // namespace trevosa::sim

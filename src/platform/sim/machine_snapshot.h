@@ -1,7 +1,7 @@
 // A deterministic picture of a simulated machine folder: every directory and file (text shown
 // in full, other bytes by size and hash, shell links by their fields), every registry key with
-// its values, and the event log. Two snapshots compare entry by entry, so a test can say exactly
-// what an install added and what an uninstall left behind.
+// its values, and the event log. Two snapshots compare entry by entry, so a test or a tool can
+// say exactly what an install added and what an uninstall left behind.
 #pragma once
 
 #include <filesystem>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace trevosa::test {
+namespace trevosa::sim {
 
 class MachineSnapshot {
  public:
@@ -38,4 +38,4 @@ std::vector<std::string> Differences(const MachineSnapshot& before, const Machin
 // anything else as size and FNV-1a hash, a .lnk by the link's fields.
 std::string DescribeFile(const std::string& name, const std::string& bytes);
 
-}  // namespace trevosa::test
+}  // namespace trevosa::sim
