@@ -9,6 +9,7 @@
 #include "compress/compress.h"
 #include "platform/host_files.h"
 #include "tools/command.h"
+#include "tools/json_text.h"
 
 namespace trevosa::tool {
 namespace {
@@ -25,21 +26,6 @@ void PrintText(const TStringList& list) {
                 info.StoredSize, MethodName(info.Method).c_str(), static_cast<uint32_t>(info.Checksum),
                 info.Locked ? "locked" : "open");
   }
-}
-
-// Names are ANSI bytes; in JSON each byte stands for the character of that code (Latin-1).
-std::string Latin1ToUtf8(const String& s) {
-  std::string out;
-  for (char ch : s) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      out += ch;
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
 }
 
 // One object per line; nlohmann writes every key and value, ASCII only.

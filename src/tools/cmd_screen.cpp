@@ -8,14 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "config/screen_config.h"
 #include "platform/host_files.h"
-#include "platform/sim/sim_machine.h"
 #include "setup/registry.h"
 #include "tools/command.h"
-#include "tools/scratch_folder.h"
+#include "tools/scratch_machine.h"
 #ifdef TREVOSA_FREETYPE
 #include "tools/freetype_text.h"
 #endif
@@ -27,16 +25,6 @@ namespace trevosa::tool {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A scratch simulated machine, removed with everything in it at the end.
-struct ScratchMachine {
-  ScratchFolder folder{"trevosa-screen"};
-  std::unique_ptr<sim::SimMachine> machine;
-  ScratchMachine() {
-    sim::SimMachine::Init(folder.path() / "machine");
-    machine = std::make_unique<sim::SimMachine>(folder.path() / "machine");
-  }
-};
 
 bool ParseSize(const std::string& text, int& width, int& height) {
   auto x = text.find('x');
@@ -80,7 +68,7 @@ int RunScreen(const Options& o) {
     return 1;
   }
   try {
-    ScratchMachine scratch;
+    ScratchMachine scratch("trevosa-screen");
     Services& services = scratch.machine->services();
     ui::TDisplayScreen screen(services, ui::StartInfo{{}, false, "C:\\"});
 #ifdef TREVOSA_FREETYPE

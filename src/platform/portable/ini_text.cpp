@@ -1,5 +1,7 @@
 #include "platform/portable/ini_text.h"
 
+#include <algorithm>
+
 #include "base/string_list.h"
 
 namespace trevosa {
@@ -63,6 +65,17 @@ std::vector<String> IniText::KeyNames(const String& section) const {
   if (!range) return names;
   for (size_t i = range->header + 1; i < range->end; ++i)
     if (auto name = KeyName(lines_[i]); name && !name->empty()) names.push_back(*name);
+  return names;
+}
+
+std::vector<String> IniText::SectionNames() const {
+  std::vector<String> names;
+  for (const String& line : lines_) {
+    auto name = SectionName(line);
+    if (!name) continue;
+    const bool seen = std::any_of(names.begin(), names.end(), [&](const String& n) { return SameTextAZ(n, *name); });
+    if (!seen) names.push_back(*name);
+  }
   return names;
 }
 

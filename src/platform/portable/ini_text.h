@@ -16,6 +16,9 @@ class IniText {
   // The raw value (blanks trimmed, quotes kept); nullopt when section or key is absent.
   std::optional<String> Get(const String& section, const String& key) const;
   std::vector<String> KeyNames(const String& section) const;
+  // Names of the sections in file order; a name that occurs twice is given once, as lookups
+  // only ever reach its first section.
+  std::vector<String> SectionNames() const;
   void Set(const String& section, const String& key, const String& value);
   bool DeleteKey(const String& section, const String& key);
   bool DeleteSection(const String& section);

@@ -1,0 +1,170 @@
+#include "tools/simulation.h"
+
+#include <sstream>
+
+#include "app/headless_front_end.h"
+#include "app/setup_program.h"
+#include "config/screen_config.h"
+#include "install/uninstall_log_sections.h"
+#include "platform/sim/command_line.h"
+#include "platform/sim/machine_settings.h"
+#include "setup/registry.h"
+#include "setup/run_state.h"
+#include "tools/leftover_reasons.h"
+#include "tools/machine_changes.h"
+#include "tools/scratch_machine.h"
+
+namespace trevosa::tool {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The machine's clock stands still, so that what the runs write (InstallDate, the work
+// folder's name, log times) is the same on every run of the tool.
+const char* const kClock = "2026-12-15 09:05:07";
+const char* const kUninstallParent = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+const char* const kInstallLog = "C:\\WINDOWS\\Temp\\trevosa-simulate-install.log";
+const char* const kUninstallLog = "C:\\WINDOWS\\Temp\\trevosa-simulate-uninstall.log";
+
+// Whether the setup program takes /LOG="file" (it names the file its run log goes to).
+bool ProgramTakesLog() {
+  std::vector<String> probe{"/LOG=x"};
+  TakeSetupSwitches(probe);
+  return probe.empty();
+}
+
+String FolderName(const fs::path& dir) {
+  fs::path normal = fs::absolute(dir).lexically_normal();
+  if (normal.filename().empty()) normal = normal.parent_path();
+  const String name = normal.filename().string();
+  return name.empty() ? String("Setup") : name;
+}
+
+// Copies the distribution folder, with any sub-folders, to source_dir on the machine.
+void PlaceDistribution(sim::SimMachine& machine, const fs::path& from, const String& source_dir) {
+  FileSystem& files = machine.services().files;
+  String partial;
+  for (const String& part : SplitNonEmpty(ExcludeTrailingBackslash(source_dir), "\\")) {
+    partial += part;
+    files.CreateDirectory(partial);
+    partial += "\\";
+  }
+  fs::copy(from, machine.HostPath(ExcludeTrailingBackslash(source_dir)), fs::copy_options::recursive);
+}
+
+// "09:05:07 text" -> "text": the clock stands still, the times tell nothing.
+String WithoutTime(const String& line) {
+  const bool timed = line.size() > 9 && line[2] == ':' && line[5] == ':' && line[8] == ' ';
+  return timed ? line.substr(9) : line;
+}
+
+std::vector<String> LogLines(FileSystem& files, const String& path) {
+  std::vector<String> lines;
+  if (!files.FileExists(path)) return lines;
+  std::istringstream in(files.ReadWholeFile(path));
+  for (String line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(WithoutTime(line));
+  }
+  return lines;
+}
+
+// One run of the setup program, as Windows starts it from cwd, and what it left to run after
+// it ended. With /VERYSILENT nothing waits for a user; if the program still waits, the run is
+// stopped and the tool reports it.
+ProgramRun RunSetup(sim::SimMachine& machine, const String& command, const String& cwd,
+                    const std::vector<String>& args, const String& log) {
+  ProgramRun run;
+  run.command = command;
+  run.current_dir = cwd;
+  if (!machine.services().files.SetCurrentDirectory(cwd)) throw Exception("No directory " + cwd + " on the machine");
+  std::ostringstream ignored;
+  app::HeadlessFrontEnd front(machine.dialogs(), "", ignored, {});
+  try {
+    run.exit_code = app::RunSetupProgram(machine.services(), front, args);
+  } catch (const app::ScriptStop& stop) {
+    run.exit_code = kExitFailed;
+    run.stopped = stop.message;
+  }
+  machine.RunPendingAfterExit();
+  if (!log.empty()) run.log = LogLines(machine.services().files, log);
+  return run;
+}
+
+bool Succeeded(int exit_code) { return exit_code == kExitSuccess || exit_code == kExitRestartNeeded; }
+
+String Title(sim::SimMachine& machine, const String& source_dir, const String& add_remove_key) {
+  if (!add_remove_key.empty()) return ExtractFileName(add_remove_key);
+  const TIniFile ini(machine.services().profiles, source_dir + "install.cfg");
+  return config::ReadTextLine(ini, 1).text.value_or(String());
+}
+
+String ValueOf(const std::vector<RegistryValue>& values, const String& name) {
+  for (const RegistryValue& v : values)
+    if (SameTextAZ(v.name, name)) return v.data;
+  return String();
+}
+
+// The removal, as Windows starts it: the registered QuietUninstallString from C:\WINDOWS.
+void Uninstall(sim::SimMachine& machine, bool take_log, SimulationReport& report) {
+  const String command = ValueOf(report.add_remove_values, "QuietUninstallString");
+  if (command.empty()) {
+    report.uninstall_not_run = "the install registered no QuietUninstallString";
+    return;
+  }
+  sim::CommandLine line = sim::SplitCommandLine(command);
+  if (!machine.services().files.FileExists(line.program)) {
+    report.uninstall_not_run = "the registered program " + line.program + " is not there";
+    return;
+  }
+  if (take_log) line.args.push_back(String("/LOG=") + kUninstallLog);
+  report.uninstall = RunSetup(machine, command, "C:\\WINDOWS", line.args, take_log ? kUninstallLog : "");
+}
+
+}  // namespace
+
+SimulationReport Simulate(const SimulationRequest& request) {
+  SimulationReport report;
+  ScratchMachine scratch("trevosa-simulate");
+  sim::SimMachine& machine = *scratch.machine;
+  machine.settings().Set("Clock", "Now", kClock);
+  FileSystem& files = machine.services().files;
+
+  report.distribution = FolderName(request.distribution);
+  report.source_dir = "C:\\Downloads\\" + report.distribution + "\\";
+  PlaceDistribution(machine, request.distribution, report.source_dir);
+  const MachineState before = MachineState::Take(machine);
+
+  const bool take_log = ProgramTakesLog();
+  std::vector<String> args{"/VERYSILENT"};
+  if (take_log) args.push_back(String("/LOG=") + kInstallLog);
+  if (request.install_dir) args.push_back("/DIR=" + *request.install_dir);
+  report.install = RunSetup(machine, report.source_dir + "setup.exe " + JoinArguments(args), report.source_dir,
+                            args, take_log ? kInstallLog : "");
+  report.exit_code = report.install.exit_code;
+
+  const MachineState installed = MachineState::Take(machine);
+  const std::set<String> ignored{UpperCaseAZ(kInstallLog), UpperCaseAZ(kUninstallLog)};
+  report.add_remove_key = NewSubkey(before, installed, kUninstallParent);
+  report.title = Title(machine, report.source_dir, report.add_remove_key);
+  DescribeInstall(before, installed, machine, ignored, report);
+  report.install_dir = ValueOf(report.add_remove_values, "InstallLocation");
+  if (!Succeeded(report.install.exit_code)) return report;
+
+  LeftoverEvidence evidence;
+  const String records = report.install_dir + install::kUninstallLogName;
+  if (!report.install_dir.empty() && files.FileExists(records)) ReadInstallRecords(files.ReadWholeFile(records), evidence);
+  Uninstall(machine, take_log, report);
+  if (!report.uninstall) {
+    report.exit_code = kExitFailed;
+  } else {
+    if (report.uninstall->exit_code != kExitSuccess) report.exit_code = report.uninstall->exit_code;
+    evidence.kept = KeptReasons(report.uninstall->log);
+  }
+  report.leftovers = ChangesSince(before, sim::MachineSnapshot::Take(machine.dir()), ignored);
+  ExplainLeftovers(report.leftovers, evidence);
+  return report;
+}
+
+}  // namespace trevosa::tool
