@@ -10,6 +10,7 @@
 #include "platform/sim/machine_settings.h"
 #include "setup/registry.h"
 #include "setup/run_state.h"
+#include "setup/setup_switches.h"
 #include "tools/leftover_reasons.h"
 #include "tools/machine_changes.h"
 #include "tools/scratch_machine.h"
@@ -92,7 +93,21 @@ ProgramRun RunSetup(sim::SimMachine& machine, const String& command, const Strin
   return run;
 }
 
-bool Succeeded(int exit_code) { return exit_code == kExitSuccess || exit_code == kExitRestartNeeded; }
+
+// The arguments as a user types them: a value with a blank in double quotes (/DIR="C:\My
+// Apps"), which is what the program receives once Windows has split its command line.
+String TypedArguments(const std::vector<String>& args) {
+  String line;
+  for (const String& arg : args) {
+    String typed = arg;
+    if (arg.find(' ') != String::npos) {
+      const size_t eq = arg.find('=');
+      typed = eq == String::npos ? "\"" + arg + "\"" : arg.substr(0, eq + 1) + "\"" + arg.substr(eq + 1) + "\"";
+    }
+    line += (line.empty() ? "" : " ") + typed;
+  }
+  return line;
+}
 
 String Title(sim::SimMachine& machine, const String& source_dir, const String& add_remove_key) {
   if (!add_remove_key.empty()) return ExtractFileName(add_remove_key);
@@ -124,6 +139,10 @@ void Uninstall(sim::SimMachine& machine, bool take_log, SimulationReport& report
 
 }  // namespace
 
+bool RunSucceeded(const ProgramRun& run) {
+  return run.exit_code == kExitSuccess || run.exit_code == kExitRestartNeeded;
+}
+
 SimulationReport Simulate(const SimulationRequest& request) {
   SimulationReport report;
   ScratchMachine scratch("trevosa-simulate");
@@ -140,7 +159,7 @@ SimulationReport Simulate(const SimulationRequest& request) {
   std::vector<String> args{"/VERYSILENT"};
   if (take_log) args.push_back(String("/LOG=") + kInstallLog);
   if (request.install_dir) args.push_back("/DIR=" + *request.install_dir);
-  report.install = RunSetup(machine, report.source_dir + "setup.exe " + JoinArguments(args), report.source_dir,
+  report.install = RunSetup(machine, report.source_dir + "setup.exe " + TypedArguments(args), report.source_dir,
                             args, take_log ? kInstallLog : "");
   report.exit_code = report.install.exit_code;
 
@@ -150,7 +169,7 @@ SimulationReport Simulate(const SimulationRequest& request) {
   report.title = Title(machine, report.source_dir, report.add_remove_key);
   DescribeInstall(before, installed, machine, ignored, report);
   report.install_dir = ValueOf(report.add_remove_values, "InstallLocation");
-  if (!Succeeded(report.install.exit_code)) return report;
+  if (!RunSucceeded(report.install)) return report;
 
   LeftoverEvidence evidence;
   const String records = report.install_dir + install::kUninstallLogName;

@@ -48,9 +48,12 @@ struct ProgramRun {
   String command;  // the program's command line, for the reader
   String current_dir;
   int exit_code = 0;
-  String stopped;               // what the program waited for when it had to be stopped
-  std::vector<String> log;      // the lines of its run log (/LOG), without their times
+  String stopped;  // what the program waited for when it had to be stopped
+  std::vector<String> log;  // the lines of its run log (/LOG), without their times
 };
+
+// Success, or success with a restart to follow.
+bool RunSucceeded(const ProgramRun& run);
 
 struct SimulationReport {
   String distribution;  // the distribution's folder name

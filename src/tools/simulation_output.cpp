@@ -32,6 +32,9 @@ void AddRun(String& out, const char* what, const ProgramRun& run) {
   out += String(what) + ": " + run.command + "\n";
   out += "  from " + run.current_dir + ", exit code " + ExitCodeText(run.exit_code) + "\n";
   if (!run.stopped.empty()) out += "  stopped: the program waited for a user: " + run.stopped + "\n";
+  // The run log tells why a run failed; the lists below tell what a good one did.
+  if (!RunSucceeded(run))
+    for (const String& line : run.log) out += "  | " + line + "\n";
 }
 
 void AddInstalled(String& out, const SimulationReport& r) {
@@ -98,9 +101,11 @@ Json RunJson(const ProgramRun& run) {
             {"current_directory", Latin1ToUtf8(run.current_dir)},
             {"exit_code", run.exit_code}};
   if (!run.stopped.empty()) j["stopped"] = Latin1ToUtf8(run.stopped);
-  Json log = Json::array();
-  for (const String& line : run.log) log.push_back(Latin1ToUtf8(line));
-  j["log"] = log;
+  if (!RunSucceeded(run)) {
+    Json log = Json::array();
+    for (const String& line : run.log) log.push_back(Latin1ToUtf8(line));
+    j["log"] = log;
+  }
   return j;
 }
 
@@ -116,7 +121,6 @@ std::string SimulationText(const SimulationReport& r) {
   out += "Title: " + (r.title.empty() ? String("(none)") : r.title) + "\n";
   out += "Installation directory: " + (r.install_dir.empty() ? String("(none registered)") : r.install_dir) + "\n";
   AddRun(out, "Install", r.install);
-  for (const String& line : r.install.log) out += "  | " + line + "\n";
   AddInstalled(out, r);
   AddLeftovers(out, r);
   out += "\nExit code: " + ExitCodeText(r.exit_code) + "\n";

@@ -1,0 +1,110 @@
+// trevosa simulate on the sample distribution as trevosa build writes it: the whole report as
+// golden text and JSON, an installation directory of the user's, runs that fail, usage errors.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "support/golden_file.h"
+#include "support/temp_machine.h"
+#include "support/tool_run.h"
+
+namespace trevosa::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+class SimulateTest : public TrevosaToolTest {
+ protected:
+  void SetUp() override {
+    TrevosaToolTest::SetUp();
+    if (IsSkipped()) return;
+    // A stand-in of fixed bytes for setup.exe: the report lists its size.
+    const fs::path stub = dir_.path() / "stand-in.exe";
+    std::ofstream(stub, std::ios::binary) << "MZ a stand-in for the setup program";
+    dist_ = dir_.path() / "Orbit Setup";
+    const ToolRun build = Trevosa("build '" + SourcePath("samples/sample.project.ini").string() + "' '" +
+                                  dist_.string() + "' --stub '" + stub.string() + "'");
+    ASSERT_EQ(build.exit_code, 0) << build.err;
+  }
+  ToolRun Simulate(const std::string& more = "") { return Trevosa("simulate '" + dist_.string() + "' " + more); }
+
+  fs::path dist_;
+};
+
+TEST_F(SimulateTest, SampleGivesTheGoldenReportAsTextAndJson) {
+  const ToolRun text = Simulate();
+  EXPECT_EQ(text.exit_code, 0) << text.err;
+  ExpectMatchesGolden(text.out, "tools/simulate_sample.txt");
+
+  const ToolRun json = Simulate("--json");
+  EXPECT_EQ(json.exit_code, 0) << json.err;
+  ExpectMatchesGolden(json.out, "tools/simulate_sample.json");
+  const Json doc = Json::parse(json.out);
+  EXPECT_EQ(doc["exit_code"], 0);
+  EXPECT_EQ(doc["uninstall"]["exit_code"], 0);
+}
+
+TEST_F(SimulateTest, DirNamesTheInstallationDirectoryAndTheRemovalEmptiesIt) {
+  const ToolRun run = Simulate("--json --dir 'C:\\Apps\\Orbit Notes'");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const Json doc = Json::parse(run.out);
+  const std::string dir = "C:\\Apps\\Orbit Notes\\";
+  EXPECT_EQ(doc["install_directory"], dir);
+  EXPECT_NE(doc["install"]["command"].get<std::string>().find("/DIR=\"C:\\Apps\\Orbit Notes\""), std::string::npos);
+  int inside = 0;
+  for (const Json& file : doc["installed"]["files"]) inside += file["path"].get<std::string>().starts_with(dir);
+  EXPECT_EQ(inside, 14);
+  EXPECT_EQ(doc["uninstall"]["exit_code"], 0);
+  for (const Json& left : doc["leftovers"]) {
+    EXPECT_FALSE(left["path"].get<std::string>().starts_with(dir)) << left.dump();
+    EXPECT_FALSE(left["reason"].get<std::string>().empty()) << left.dump();
+  }
+}
+
+struct FailCase {
+  const char* name;
+  std::function<void(const fs::path& dist)> spoil;
+  std::string args;
+};
+
+class SimulateFails : public SimulateTest, public ::testing::WithParamInterface<FailCase> {};
+
+// A failed install is reported with the program's exit code, and nothing is removed.
+TEST_P(SimulateFails, WithTheInstallsCodeAndNoUninstall) {
+  GetParam().spoil(dist_);
+  const ToolRun text = Simulate(GetParam().args);
+  EXPECT_EQ(text.exit_code, 1603 & 0xFF) << text.err;
+  EXPECT_NE(text.out.find("exit code 1603 (failed)"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("Uninstall: not run, the install failed"), std::string::npos) << text.out;
+
+  const Json doc = Json::parse(Simulate("--json " + GetParam().args).out);
+  EXPECT_EQ(doc["exit_code"], 1603);
+  EXPECT_EQ(doc["install"]["exit_code"], 1603);
+  EXPECT_TRUE(doc["uninstall"].is_null());
+  EXPECT_TRUE(doc["leftovers"].empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SimulateFails,
+    ::testing::Values(FailCase{"segment_missing", [](const fs::path& d) { fs::remove(d / "disk.001"); }, ""},
+                      FailCase{"drive_root_refused", [](const fs::path&) {}, "--dir 'C:\\'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SimulateTest, UsageErrorsGiveTwo) {
+  for (const std::string& args : std::vector<std::string>{"simulate", "simulate '" + (dir_.path() / "none").string() + "'",
+                                 "simulate '" + dist_.string() + "' --dir /opt/orbit",
+                                 "simulate '" + dist_.string() + "' --bogus"}) {
+    const ToolRun run = Trevosa(args);
+    EXPECT_EQ(run.exit_code, 2) << args;
+    EXPECT_NE(run.err.find("usage"), std::string::npos) << args << "\n" << run.err;
+    EXPECT_EQ(run.out, "") << args;
+  }
+}
+
+}  // namespace
+}  // namespace trevosa::test
