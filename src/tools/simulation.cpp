@@ -35,11 +35,16 @@ bool ProgramTakesLog() {
   return probe.empty();
 }
 
+// The distribution's folder name as one Windows name: a host name may hold what Windows reads
+// as a separator, a drive or a wildcard ("a\..\b", "c:x"), which would place the files elsewhere.
 String FolderName(const fs::path& dir) {
   fs::path normal = fs::absolute(dir).lexically_normal();
   if (normal.filename().empty()) normal = normal.parent_path();
-  const String name = normal.filename().string();
-  return name.empty() ? String("Setup") : name;
+  String name = normal.filename().string();
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || String("\\/:*?\"<>|").find(c) != String::npos) c = '_';
+  const bool dots_only = name.find_first_not_of('.') == String::npos;
+  return dots_only ? String("Setup") : name;
 }
 
 // Copies the distribution folder, with any sub-folders, to source_dir on the machine.
@@ -73,7 +78,7 @@ std::vector<String> LogLines(FileSystem& files, const String& path) {
 
 // One run of the setup program, as Windows starts it from cwd, and what it left to run after
 // it ended. With /VERYSILENT nothing waits for a user; if the program still waits, the run is
-// stopped and the tool reports it.
+// stopped (kRunStopped) and the tool reports what it waited for.
 ProgramRun RunSetup(sim::SimMachine& machine, const String& command, const String& cwd,
                     const std::vector<String>& args, const String& log) {
   ProgramRun run;
@@ -85,7 +90,7 @@ ProgramRun RunSetup(sim::SimMachine& machine, const String& command, const Strin
   try {
     run.exit_code = app::RunSetupProgram(machine.services(), front, args);
   } catch (const app::ScriptStop& stop) {
-    run.exit_code = kExitFailed;
+    run.exit_code = kRunStopped;
     run.stopped = stop.message;
   }
   machine.RunPendingAfterExit();
@@ -110,7 +115,7 @@ String TypedArguments(const std::vector<String>& args) {
 }
 
 String Title(sim::SimMachine& machine, const String& source_dir, const String& add_remove_key) {
-  if (!add_remove_key.empty()) return ExtractFileName(add_remove_key);
+  if (!add_remove_key.empty()) return add_remove_key.substr(add_remove_key.rfind('\\') + 1);
   const TIniFile ini(machine.services().profiles, source_dir + "install.cfg");
   return config::ReadTextLine(ini, 1).text.value_or(String());
 }

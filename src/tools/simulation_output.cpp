@@ -16,6 +16,7 @@ String ExitCodeText(int code) {
                         : code == kExitCancelled      ? "cancelled"
                         : code == kExitFailed         ? "failed"
                         : code == kExitRestartNeeded  ? "restart needed"
+                        : code == kRunStopped         ? "stopped"
                                                       : "unknown";
   return std::to_string(code) + " (" + meaning + ")";
 }

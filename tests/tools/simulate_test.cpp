@@ -66,6 +66,17 @@ TEST_F(SimulateTest, DirNamesTheInstallationDirectoryAndTheRemovalEmptiesIt) {
   }
 }
 
+// A host name may hold what Windows reads as separators or a drive: the files still land in
+// one folder below C:\Downloads.
+TEST_F(SimulateTest, TheFolderNameBecomesOneWindowsName) {
+  const fs::path odd = dir_.path() / "a\\..\\b:c";
+  fs::rename(dist_, odd);
+  dist_ = odd;
+  const ToolRun run = Simulate();
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(run.out.starts_with("Distribution: a_.._b_c, placed at C:\\Downloads\\a_.._b_c\\\n")) << run.out;
+}
+
 struct FailCase {
   const char* name;
   std::function<void(const fs::path& dist)> spoil;
