@@ -100,16 +100,8 @@ void HeadlessFrontEnd::Show(ui::TForm& form, bool maximise) {
   }
   if (form.OnShow) form.OnShow();
   while (!form.Closed()) {
-    if (!FireTimers(form)) WaitOnForm(form);
+    if (!form.FireEnabledTimers()) WaitOnForm(form);
   }
-}
-
-bool HeadlessFrontEnd::FireTimers(ui::TForm& form) {
-  std::vector<ui::TTimer*> due;
-  for (const auto& timer : form.Timers())
-    if (timer->Enabled()) due.push_back(timer.get());
-  for (ui::TTimer* timer : due) timer->Fire();
-  return !due.empty();
 }
 
 std::optional<HeadlessFrontEnd::Line> HeadlessFrontEnd::NextLine() {

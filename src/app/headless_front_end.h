@@ -49,7 +49,6 @@ class HeadlessFrontEnd : public FrontEnd {
     String command;
   };
   void Show(ui::TForm& form, bool maximise);
-  bool FireTimers(ui::TForm& form);
   void WaitOnForm(ui::TForm& form);
   void WaitOnBox(const sim::ScriptedDialogs::Shown& box, MsgButtons buttons);
   void QueueBoxAnswer(const Line& line, const sim::ScriptedDialogs::Shown& box, MsgButtons buttons);

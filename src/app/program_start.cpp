@@ -19,6 +19,9 @@ ProgramStart StartProgram(Services& services, const std::vector<String>& args) {
   result.start.switches = TakeSetupSwitches(result.start.args);
   result.start.uninstall_mode = false;
   if (result.start.switches.help) return result;
+  // A relative /LOG path means the directory the administrator started in, not the one the
+  // uninstaller changes to.
+  if (SetupSwitches& s = result.start.switches; s.log) s.log = services.files.GetFullPathName(*s.log);
   ResolveUninstallTitle(services, result.start.args);
   result.start.start_dir = services.files.GetCurrentDirectory();
   if (services.files.FileExists(IncludeTrailingBackslash(result.start.start_dir) + uninstall::kUninstallLogName)) {

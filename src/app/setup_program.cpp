@@ -1,8 +1,11 @@
 #include "app/setup_program.h"
 
 #include "app/program_start.h"
+#include "app/run_log_lines.h"
 #include "app/unzip_form.h"
+#include "app/windowless_front_end.h"
 #include "install/installer.h"
+#include "setup/logged_dialogs.h"
 #include "setup/unattended_dialogs.h"
 #include "ui/display_screen.h"
 #include "uninstall/mp_del_tree.h"
@@ -19,12 +22,27 @@ int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<Strin
     return kExitSuccess;
   }
 
-  // Unattended, no box is shown: each gets its documented answer.
+  // Unattended, no box is shown: each gets its documented answer. Every box, shown or not,
+  // goes into the run log.
   UnattendedDialogs unattended;
-  Services quiet{services.files, services.profiles, services.registry, services.shell, services.clock, unattended};
-  Services& run_services = start.start.switches.Unattended() ? quiet : services;
+  LoggedDialogs dialogs(start.start.switches.Unattended() ? unattended : services.dialogs);
+  Services run_services{services.files, services.profiles, services.registry, services.shell, services.clock, dialogs};
+  RunLog log;
+  if (!OpenRunLog(run_services, start, log)) {
+    // The administrator asked for a record of the run; a run without it would look like one
+    // that left none.
+    dialogs.MessageBox("Cannot write the log file " + *start.start.switches.log, kInstallTitle, MsgButtons::OK);
+    return kExitFailed;
+  }
+  WriteLogHeader(run_services, start, args, log);
   ui::TDisplayScreen screen(run_services, start.start);
-  UnzipExpander expander(front);
+  TRunState& state = screen.RunState();
+  state.Log = std::move(log);
+  dialogs.SetLog(&state.Log);
+
+  WindowlessFrontEnd windowless;
+  FrontEnd& shown_by = start.start.switches.very_silent ? windowless : front;
+  UnzipExpander expander(shown_by);
   install::TInstaller installer(run_services, uninstall::RemoveTree);
   uninstall::UninstallRun uninstaller(start.start.args);
   uninstall::ScreenCleanup cleanup(&uninstaller);
@@ -33,9 +51,15 @@ int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<Strin
   screen.SetUninstallPreparer(&uninstaller);
   screen.SetWindowCleanup(&cleanup);
 
-  front.Run(screen);
+  shown_by.Run(screen);
+  if (windowless.Stalled()) {
+    state.Log.Write("Stopped: the run waited for a user, and /VERYSILENT has none");
+    state.RunFailed = true;
+  }
   screen.FormDestroy();
-  return ExitCodeOf(screen.RunState());
+  const int code = ExitCodeOf(state);
+  WriteLogResult(code, state.Log);
+  return code;
 }
 
 }  // namespace trevosa::app

@@ -2,6 +2,20 @@
 
 namespace trevosa {
 
+const char* OsErrorText(OsError error) {
+  switch (error) {
+    case OsError::None: return "no error";
+    case OsError::NotFound: return "file not found";
+    case OsError::PathNotFound: return "path not found";
+    case OsError::AccessDenied: return "access denied";
+    case OsError::InUse: return "in use by another program";
+    case OsError::DiskFull: return "disk full";
+    case OsError::AlreadyExists: return "already exists";
+    case OsError::Other: return "system error";
+  }
+  return "system error";
+}
+
 std::string FormatMessage(const std::string& format, const std::string& arg) {
   std::string r = format;
   size_t p = r.find("%s");

@@ -21,11 +21,16 @@ class Exception : public std::runtime_error {
 // Why an operating-system call failed, as far as callers need to tell the cases apart.
 enum class OsError { None, NotFound, PathNotFound, AccessDenied, InUse, DiskFull, AlreadyExists, Other };
 
+// The reason in words, for logs: "in use by another program", ...
+const char* OsErrorText(OsError error);
+
 // A failure reported by the platform; carries the reason.
 class EOSError : public Exception {
  public:
   EOSError(const std::string& message, OsError code) : Exception(message), code_(code) {}
   OsError Code() const { return code_; }
+  // The message with its reason: "Cannot open file X (access denied)".
+  std::string WithReason() const { return std::string(what()) + " (" + OsErrorText(code_) + ")"; }
 
  private:
   OsError code_;

@@ -25,16 +25,26 @@ void Finished1Click(ui::TDisplayScreen& screen, TWinReboot& reboot, const TreeRe
   }
   screen.ProcessMessages();
   // Each program runs from WorkDir, so the directory goes only after the last has ended.
-  for (const auto& entry : state.LaunchList) RunAndWait(services.shell, QuoteProgramPath(entry.text), kShowWindow);
+  for (const auto& entry : state.LaunchList) {
+    state.Log.Write("Running " + entry.text + " and waiting for it to end");
+    RunAndWait(services.shell, QuoteProgramPath(entry.text), kShowWindow);
+  }
   screen.ProcessMessages();
   screen.RxLabel2->SetCaption("Removing Up Tempoary Files");
   screen.ProcessMessages();
   remove_tree(services, state.WorkDir);
+  state.Log.Write("Removing the temporary folder " + state.WorkDir);
   if (screen.LaunchItOption->Checked()) {
     const String program = screen.LaunchIt->Caption();
+    state.Log.Write("Starting " + program);
     LaunchFile(services.shell, ExtractFileName(program), String(), ExtractFilePath(program), kShowWindow);
-  } else if (screen.reboot->Checked() && !state.Switches.no_restart) {
-    reboot.Reboot(EWX_REBOOT_);
+  } else if (screen.reboot->Checked()) {
+    if (state.Switches.no_restart) {
+      state.Log.Write("Windows must be restarted; not restarting (/NORESTART)");
+    } else {
+      state.Log.Write("Restarting Windows");
+      reboot.Reboot(EWX_REBOOT_);
+    }
   }
   screen.RxLabel2->SetCaption("Install Completed");
   screen.ProcessMessages();

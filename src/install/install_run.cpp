@@ -37,6 +37,8 @@ void TInstallRun::Advance() { screen_.ProgressBar1->SetPosition(screen_.Progress
 
 void TInstallRun::SetStatus(const String& text) { screen_.Label2->SetCaption(text); }
 
+void TInstallRun::Note(const String& text) { state_.Log.Write(text); }
+
 void TInstallRun::TurnGreen(ui::TImage& image) {
   image.SetVisible(true);
   image.SetPicture(screen_.GreenImage->Picture());
@@ -51,6 +53,7 @@ void TInstallRun::InstallRun() {
   }
   windows_dir_ = GetWindowsDir(services_.files);
   title_ = screen_.TextInfo1->Caption();
+  Note("Installing \"" + title_ + "\" into " + install_dir_);
   OpenLog();
   try {
     EraseOldEntries(services_, state_.IniRegEntries, previous_.installed_files, *this);
@@ -118,8 +121,10 @@ void TInstallRun::OpenLog() {
 }
 
 void TInstallRun::CreateDirectory(const String& dir) {
-  CreateDirectoryWithParents(services_.files, dir,
-                             [this](const String& created) { log_.Write(kCreatedFoldersSection, created); });
+  CreateDirectoryWithParents(services_.files, dir, [this](const String& created) {
+    log_.Write(kCreatedFoldersSection, created);
+    Note("Created folder " + created);
+  });
 }
 
 bool TInstallRun::IsSystemDir(const String& dir) const {
@@ -167,20 +172,24 @@ void TInstallRun::InstallFile(const String& source, const String& dir, const Str
   const String written = dir + ExtractFileName(source);
   try {
     CopyFileTo(services_.files, source, dir);
-  } catch (const EFOpenError&) {
+  } catch (const EFOpenError& e) {
     // A line repeating a destination whose source this run already used is no failure.
-    if (!removed_sources_.Contains(source)) FileNotInstalled(target);
+    if (removed_sources_.Contains(source)) {
+      Note("Skipped " + target + ": an earlier line installed it from the same file");
+      return;
+    }
+    FileNotInstalled(target, e.WithReason());
     return;
-  } catch (const EFCreateError&) {
-    FileNotInstalled(target);
+  } catch (const EFCreateError& e) {
+    FileNotInstalled(target, e.WithReason());
     return;
-  } catch (const EOSError&) {
+  } catch (const EOSError& e) {
     log_.Write(kInstalledFilesSection, written);
-    FileNotInstalled(target);
+    FileNotInstalled(target, e.WithReason());
     return;
   }
   log_.Write(kInstalledFilesSection, written);
-  CountInstalled(written);
+  Note("Copied " + written + " (" + std::to_string(CountInstalled(written)) + " bytes)");
   if (failed_set_.Contains(target)) {
     failed_set_.Remove(target);
     std::erase_if(failed_, [&](const String& f) { return SameTextAZ(f, target); });
@@ -192,15 +201,18 @@ void TInstallRun::InstallFile(const String& source, const String& dir, const Str
 }
 
 // For the size the list of installed programs shows; a destination written twice counts once,
-// with the size it had first.
-void TInstallRun::CountInstalled(const String& path) {
-  if (counted_.Contains(path)) return;
-  counted_.Add(path);
+// with the size it had first. Gives the file's size now.
+int64_t TInstallRun::CountInstalled(const String& path) {
   const std::vector<FindData> found = services_.files.FindFiles(path);
-  if (found.size() == 1) installed_bytes_ += static_cast<uint64_t>(found.front().size);
+  const int64_t size = found.size() == 1 ? found.front().size : 0;
+  if (counted_.Contains(path)) return size;
+  counted_.Add(path);
+  installed_bytes_ += static_cast<uint64_t>(size);
+  return size;
 }
 
-void TInstallRun::FileNotInstalled(const String& target) {
+void TInstallRun::FileNotInstalled(const String& target, const String& reason) {
+  Note("Not installed " + target + ": " + reason);
   if (failed_set_.Contains(target)) return;
   failed_.push_back(target);
   failed_set_.Add(target);
@@ -214,8 +226,9 @@ void TInstallRun::CopyPictures() {
       CopyFileTo(services_.files, state_.WorkDir + *picture, install_dir_);
       const String written = install_dir_ + ExtractFileName(state_.WorkDir + *picture);
       log_.Write(kInstalledFilesSection, written);
-      CountInstalled(written);
-    } catch (const Exception&) {
+      Note("Copied " + written + " (" + std::to_string(CountInstalled(written)) + " bytes)");
+    } catch (const Exception& e) {
+      Note("Not copied " + *picture + " (the screen's picture, for the uninstaller): " + e.what());
     }
   }
 }
@@ -226,10 +239,17 @@ void TInstallRun::ShortcutPhase() {
     ~Hooks() {
       shortcuts.OnFolderCreated = nullptr;
       shortcuts.OnShortcutFile = nullptr;
+      shortcuts.OnShortcutSaved = nullptr;
     }
   } hooks{desktop_prop_};
-  desktop_prop_.OnFolderCreated = [this](const String& dir) { log_.Write(kCreatedFoldersSection, dir); };
+  desktop_prop_.OnFolderCreated = [this](const String& dir) {
+    log_.Write(kCreatedFoldersSection, dir);
+    Note("Created folder " + dir);
+  };
   desktop_prop_.OnShortcutFile = [this](const String& link) { log_.Write(kInstalledFilesSection, link); };
+  desktop_prop_.OnShortcutSaved = [this](const String& link, bool saved) {
+    Note((saved ? "Shortcut " : "Shortcut not saved ") + link + " -> " + desktop_prop_.RunProgram);
+  };
 
   const ShellFolders g = ShellFolders::Of(services_);
   folder_chain_.Clear();
@@ -271,6 +291,8 @@ void TInstallRun::PrepareShortcut(const String& record, int k) {
 // stopped the run as [Name] Error. The title is written then too, so that a later install of
 // the same application recognises the log.
 void TInstallRun::RecordOutcome(const String* error) {
+  if (error) Note("Stopped: " + *error);
+  if (!failed_.empty()) Note(std::to_string(failed_.size()) + " of the files could not be installed");
   for (const String& target : failed_) log_.Write(kFailedFilesSection, target);
   if (error) log_.Write(kNameSection, kTitleKey, title_);
   if (!failed_.empty() || error) log_.Write(kNameSection, kIncompleteKey, "1");

@@ -29,16 +29,17 @@ class TInstallRun : private RunDisplay {
   void Pump() override;
   void Advance() override;
   void SetStatus(const String& text) override;
+  void Note(const String& text) override;
   void TurnGreen(ui::TImage& image);
 
   void OpenLog();
   void CopyFiles();
   void InstallFile(const String& source, const String& dir, const String& target, bool listed_later);
-  void FileNotInstalled(const String& target);
+  void FileNotInstalled(const String& target, const String& reason);
   void CreateDirectory(const String& dir);
   bool IsSystemDir(const String& dir) const;
   void CopyPictures();
-  void CountInstalled(const String& path);
+  int64_t CountInstalled(const String& path);
   void ShortcutPhase();
   void PrepareShortcut(const String& record, int k);
   void RecordOutcome(const String* error);

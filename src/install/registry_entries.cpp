@@ -84,10 +84,12 @@ void EraseOldEntries(Services& services, const TStringList& entries, const PathS
     const IniRegRecord r = SplitIniRegRecord(entry.text);
     if (r.IsIni()) {
       const String file = windows_dir + "\\" + r.target;
-      if (earlier_files.Contains(file)) services.files.DeleteFile(file);
+      if (earlier_files.Contains(file) && services.files.DeleteFile(file))
+        display.Note("Deleted " + file + ": written by the earlier install");
       continue;
     }
     EraseRegistryPath(services, r.target + "\\" + r.section);
+    display.Note("Erased registry key " + r.target + "\\" + r.section + " before writing it again");
   }
 }
 
@@ -109,6 +111,7 @@ void WriteIniRegEntries(Services& services, const TStringList& entries, Uninstal
       if (!services.files.FileExists(file)) log.Write(kInstalledFilesSection, file);
       TIniFile ini(services.profiles, r.target);
       ini.WriteString(r.section, r.ident, r.value);
+      display.Note("INI " + file + " [" + r.section + "] " + r.ident + "=" + r.value);
       continue;
     }
     log.Write(kRegistrySection, r.target + "\\" + r.section);
@@ -122,6 +125,8 @@ void WriteIniRegEntries(Services& services, const TStringList& entries, Uninstal
       throw ERegistryException("Failed to create key " +
                                (local_machine ? JoinKey(rest, r.section) : r.section));
     reg.WriteString(r.ident, r.value);
+    display.Note("Registry " + String(local_machine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER") + "\\" +
+                 JoinKey(rest, r.section) + " " + r.ident + "=" + r.value);
   }
 }
 

@@ -1,5 +1,6 @@
 // What the install steps show while they work: the progress bar, the status label and the
-// message pump of the setup window. The defaults show nothing, for runs without a window.
+// message pump of the setup window, and the run log. The defaults show nothing, for runs
+// without a window.
 #pragma once
 
 #include "base/text.h"
@@ -15,6 +16,8 @@ class RunDisplay {
   virtual void Advance() {}
   // The status line of the current phase (Label2 of the install page).
   virtual void SetStatus(const String&) {}
+  // One line for the run log: what a step wrote, skipped or erased.
+  virtual void Note(const String&) {}
 };
 
 }  // namespace trevosa::install

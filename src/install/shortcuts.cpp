@@ -36,7 +36,9 @@ void TShortcuts::Save(const String& dir, const ShellLink& link) {
   const String path = dir + ProgramName + ".lnk";
   const bool existed = services_.files.FileExists(path);
   if (!existed && OnShortcutFile) OnShortcutFile(path);
-  if (services_.shell.SaveShellLink(path, link) && existed && OnShortcutFile) OnShortcutFile(path);
+  const bool saved = services_.shell.SaveShellLink(path, link);
+  if (saved && existed && OnShortcutFile) OnShortcutFile(path);
+  if (OnShortcutSaved) OnShortcutSaved(path, saved);
 }
 
 void TShortcuts::CreateShortcuts() {

@@ -7,7 +7,8 @@
 // FolderStartMenu (the program folder at the top of the Start menu), FolderList (the entries of
 // the Programs folder, filled at construction), IconFile (empty: the target's own icon).
 // Events: OnFolderCreated for each directory it creates, OnShortcutFile for each .lnk file it
-// creates or replaces (a new one before its save, whether or not the save succeeds).
+// creates or replaces (a new one before its save, whether or not the save succeeds),
+// OnShortcutSaved after each save with whether it succeeded.
 #pragma once
 
 #include <functional>
@@ -42,6 +43,7 @@ class TShortcuts {
 
   std::function<void(const String& dir)> OnFolderCreated;
   std::function<void(const String& link_path)> OnShortcutFile;
+  std::function<void(const String& link_path, bool saved)> OnShortcutSaved;
 
   // Writes the shortcuts the properties ask for. The program folder goes under Programs unless
   // only FolderStartMenu (or FolderQuickLaunch) is set; a missing Quick Launch folder is not

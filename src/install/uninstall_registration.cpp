@@ -21,7 +21,10 @@ void RegisterUninstall(Services& services, const UninstallEntry& entry, RunDispl
   display.Pump();
   TRegistry reg(services.registry);
   reg.SetRootKey(RegRoot::LocalMachine);
-  if (!reg.OpenKey(kUninstallKey + entry.title, true)) return;
+  if (!reg.OpenKey(kUninstallKey + entry.title, true)) {
+    display.Note("Not registered for removal: cannot create HKEY_LOCAL_MACHINE" + String(kUninstallKey) + entry.title);
+    return;
+  }
   const String command = UninstallCommand(entry.install_dir, entry.title);
   reg.WriteString("DisplayName", entry.title);
   reg.WriteString("UninstallString", command);
@@ -36,6 +39,7 @@ void RegisterUninstall(Services& services, const UninstallEntry& entry, RunDispl
   reg.WriteInteger("NoModify", 1);
   reg.WriteInteger("NoRepair", 1);
   reg.CloseKey();
+  display.Note("Registered for removal: HKEY_LOCAL_MACHINE" + String(kUninstallKey) + entry.title + " (" + command + ")");
 }
 
 }  // namespace trevosa::install

@@ -1,8 +1,15 @@
 #include "setup/setup_switches.h"
 
+#include <utility>
+
 namespace trevosa {
 
 namespace {
+
+String Unquoted(const String& value) {
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return value.substr(1, value.size() - 2);
+  return value;
+}
 
 // Applies one argument that is a switch; false when it is none of ours.
 bool TakeSwitch(const String& arg, SetupSwitches& s) {
@@ -13,10 +20,9 @@ bool TakeSwitch(const String& arg, SetupSwitches& s) {
   if (upper == "SILENT") return s.silent = true;
   if (upper == "VERYSILENT" || upper == "S") return s.very_silent = true;
   if (upper == "NORESTART") return s.no_restart = true;
-  if (upper.starts_with("DIR=")) {
-    String dir = name.substr(4);
-    if (dir.size() >= 2 && dir.front() == '"' && dir.back() == '"') dir = dir.substr(1, dir.size() - 2);
-    s.dir = dir;
+  for (auto [prefix, value] : {std::pair{"DIR=", &s.dir}, std::pair{"LOG=", &s.log}}) {
+    if (!upper.starts_with(prefix)) continue;
+    *value = Unquoted(name.substr(4));
     return true;
   }
   return false;
@@ -38,6 +44,8 @@ String SetupSwitchesHelp() {
          "/SILENT          no questions: every page is passed with its default\n"
          "/VERYSILENT, /S  no questions and no window\n"
          "/NORESTART       never restart Windows\n"
+         "/LOG=\"file\"      write the log of the run to file (without it: a dated\n"
+         "                 file in the temp folder)\n"
          "Switches start with / or - in either letter case.\n"
          "\n"
          "Exit codes:\n"

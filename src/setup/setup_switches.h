@@ -14,6 +14,7 @@ struct SetupSwitches {
   bool very_silent = false;  // /VERYSILENT or /S
   bool no_restart = false;   // /NORESTART
   std::optional<String> dir;  // /DIR="path"
+  std::optional<String> log;  // /LOG="file"
 
   // No questions: the wizard's pages are passed with their defaults.
   bool Unattended() const { return silent || very_silent; }
@@ -21,7 +22,7 @@ struct SetupSwitches {
 
 // Takes the switches out of args and returns them; what remains is the title text or the
 // source directory as before. A switch starts with "/" or "-", its name in either letter
-// case; /DIR's value may be in double quotes. Anything else, unknown switches included,
+// case; the values of /DIR and /LOG may be in double quotes. Anything else, unknown switches included,
 // stays in args.
 SetupSwitches TakeSetupSwitches(std::vector<String>& args);
 

@@ -5,16 +5,13 @@
 // into a folder that holds files); the input box is cancelled.
 #pragma once
 
-#include <vector>
-
 #include "platform/dialogs.h"
 
 namespace trevosa {
 
 class UnattendedDialogs : public Dialogs {
  public:
-  MsgResult MessageBox(const String& text, const String& caption, MsgButtons buttons) override {
-    answered_.push_back(caption + ": " + text);
+  MsgResult MessageBox(const String&, const String&, MsgButtons buttons) override {
     switch (buttons) {
       case MsgButtons::OK: return MsgResult::OK;
       case MsgButtons::OKCancel: return MsgResult::Cancel;
@@ -23,15 +20,9 @@ class UnattendedDialogs : public Dialogs {
     }
     return MsgResult::Cancel;
   }
-  std::optional<String> InputBox(const String& caption, const String& prompt, const String&) override {
-    answered_.push_back(caption + ": " + prompt);
+  std::optional<String> InputBox(const String&, const String&, const String&) override {
     return std::nullopt;
   }
-  // "caption: text" of every box answered, in order.
-  const std::vector<String>& Answered() const { return answered_; }
-
- private:
-  std::vector<String> answered_;
 };
 
 }  // namespace trevosa

@@ -34,6 +34,14 @@ TTimer* TForm::FindTimer(std::string_view name) {
   return nullptr;
 }
 
+bool TForm::FireEnabledTimers() {
+  std::vector<TTimer*> due;
+  for (const auto& timer : timers_)
+    if (timer->Enabled()) due.push_back(timer.get());
+  for (TTimer* timer : due) timer->Fire();
+  return !due.empty();
+}
+
 void TForm::Close() {
   if (closed_) return;
   bool can_close = true;

@@ -69,6 +69,8 @@ class TForm : public TControl {
   TTimer& AddTimer(String name);
   const std::vector<std::unique_ptr<TTimer>>& Timers() const { return timers_; }
   TTimer* FindTimer(std::string_view name);
+  // Fires every enabled timer once, as time passing would; false when none was enabled.
+  bool FireEnabledTimers();
 
   // Asks the form to close: OnCloseQuery may refuse; otherwise the form is closed.
   void Close();

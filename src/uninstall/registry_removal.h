@@ -8,6 +8,7 @@ namespace trevosa::uninstall {
 // Deletes the key of a logged registry path ("HKEY_LOCAL_MACHINE\Software\Acme\Tool": root
 // name, key path, section) with everything below it, as the install's EraseRegistryPath reads
 // it; a missing key is no error. A path naming less than two keys below its root erases nothing.
-void EraseLoggedRegistryPath(Services& services, const String& path);
+// False when the path was refused (too near its root).
+bool EraseLoggedRegistryPath(Services& services, const String& path);
 
 }  // namespace trevosa::uninstall

@@ -59,7 +59,7 @@ void RemovalScope::AddInstalledFile(const String& path) {
 }
 
 void RemovalScope::AddCreatedFolder(const String& directory) {
-  if (IsFullPath(directory)) created_folders_.insert(Normal(directory));
+  if (IsFullPath(directory)) created_folders_.emplace(Normal(directory), ExcludeTrailingBackslash(directory));
 }
 
 bool RemovalScope::IsMask(const String& key) { return ExtractFileName(key).find_first_of("*?") != String::npos; }
@@ -78,12 +78,19 @@ bool RemovalScope::WasCreated(const String& directory) const {
   return IsFullPath(directory) && records_ownership_ && created_folders_.count(Normal(directory)) > 0;
 }
 
+std::vector<String> RemovalScope::CreatedFolders() const {
+  std::vector<String> created;
+  for (const auto& [normal, as_logged] : created_folders_) created.push_back(as_logged);
+  std::sort(created.begin(), created.end());
+  return created;
+}
+
 std::vector<String> RemovalScope::UnnamedCreatedFoldersDeepestFirst() const {
   std::unordered_set<String> named;
   for (const String& d : folders) named.insert(Normal(d));
   std::vector<String> unnamed;
-  for (const String& d : created_folders_)
-    if (!named.count(d)) unnamed.push_back(d);
+  for (const auto& [normal, as_logged] : created_folders_)
+    if (!named.count(normal)) unnamed.push_back(as_logged);
   auto depth = [](const String& path) { return std::count(path.begin(), path.end(), '\\'); };
   std::sort(unnamed.begin(), unnamed.end(), [&](const String& a, const String& b) {
     return depth(a) != depth(b) ? depth(a) > depth(b) : a < b;

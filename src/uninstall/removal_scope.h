@@ -9,6 +9,7 @@
 // [Files] are deleted, masks delete nothing, and no directory is removed or swept.
 #pragma once
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -35,6 +36,8 @@ class RemovalScope {
   // The created directories no [Folder] key names (parents of what the install used), deepest
   // first: the order in which they can go once empty. Named folders keep their own order.
   std::vector<String> UnnamedCreatedFoldersDeepestFirst() const;
+  // Every created directory, as the log spells it, without a trailing backslash; sorted.
+  std::vector<String> CreatedFolders() const;
 
   // "X:\..." : logs name every file and directory by its full path; anything else would be
   // taken relative to whatever directory is current, so it names nothing here.
@@ -47,7 +50,7 @@ class RemovalScope {
   static String Normal(const String& path);
   bool records_ownership_ = false;
   std::unordered_set<String> installed_files_;
-  std::unordered_set<String> created_folders_;
+  std::unordered_map<String, String> created_folders_;  // normal form -> as logged
   std::unordered_set<String> exact_files_;  // the cautious reading: [Files] keys without a mask
 };
 

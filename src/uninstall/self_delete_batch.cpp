@@ -20,7 +20,7 @@ String BatchWord(const String& name) {
 
 }  // namespace
 
-std::vector<String> SelfDeleteBatchLines(const String& short_dir, const String& short_last) {
+std::vector<String> SelfDeleteBatchLines(const String& short_dir, const String& short_last, size_t created_parents) {
   if (short_dir.size() < 3 || short_dir[1] != ':' || short_dir[2] != '\\') return {};
   // The drive text is the part before the first backslash; each later part that a backslash
   // ends is a directory name.
@@ -38,6 +38,9 @@ std::vector<String> SelfDeleteBatchLines(const String& short_dir, const String& 
                              "if exist setup.exe if %tries% lss " + std::to_string(kBatchWaitTries) + " goto wait",
                              "cd.."});
   lines.push_back("rd " + (dirs.empty() ? drive : BatchWord(short_last)));
+  // rd removes only an empty directory: a parent that holds anything else stays.
+  for (size_t k = 1; k <= created_parents && k < dirs.size(); ++k)
+    lines.insert(lines.end(), {"cd..", "rd " + BatchWord(dirs[dirs.size() - 1 - k])});
   lines.insert(lines.end(), {"del \"%~f0\"", "exit"});
   return lines;
 }

@@ -18,7 +18,10 @@ inline constexpr int kBatchWaitTries = 30;
 // directory (its short form given by short_last), the batch deleting itself, "exit". Names
 // that a command interpreter would read as more than one word or as an operator are quoted.
 // Empty when the directory is not on a drive ("X:\..."): no batch is written then.
-std::vector<String> SelfDeleteBatchLines(const String& short_dir, const String& short_last);
+// created_parents: how many directories above it the install created; each gets "cd.." and
+// "rd" of its name after the installed directory's (rd removes only an empty directory).
+std::vector<String> SelfDeleteBatchLines(const String& short_dir, const String& short_last,
+                                         size_t created_parents = 0);
 
 // Writes lines (CR LF after each) to a new file in temp_dir (with trailing backslash):
 // trevosa.bat, or trevosa_2.bat ... when that name is taken. A file that already exists is never

@@ -5,7 +5,6 @@
 #include "setup/run_state.h"
 #include "setup/window_routines.h"
 #include "ui/display_screen.h"
-#include "uninstall/mp_del_tree.h"
 #include "uninstall/registry_removal.h"
 #include "uninstall/self_delete_batch.h"
 
@@ -98,7 +97,16 @@ void UninstallRun::WriteBatch(ui::TDisplayScreen& screen) {
   FileSystem& files = screen.services().files;
   const String short_dir = GetShortPath(files, screen.RunState().SourceDir);
   const String last = ExtractFileName(ExcludeTrailingBackslash(short_dir));
-  const auto lines = SelfDeleteBatchLines(short_dir, GetShortPath(files, last));
+  // The directories above the installed one that the install created go too, once empty.
+  const RemovalScope scope = RemovalScope::Read(screen.services(), uninstall_dir_ + kUninstallLogName);
+  size_t created_parents = 0;
+  String dir = ExcludeTrailingBackslash(screen.RunState().SourceDir);
+  while (true) {
+    dir = ExcludeTrailingBackslash(ExtractFilePath(dir));
+    if (!scope.WasCreated(dir)) break;
+    ++created_parents;
+  }
+  const auto lines = SelfDeleteBatchLines(short_dir, GetShortPath(files, last), created_parents);
   if (lines.empty()) return;
   batch_ = WriteSelfDeleteBatch(files, GetWindowsDir(files) + "\\Temp\\", lines);
 }
@@ -138,45 +146,104 @@ bool UninstallRun::ConfirmProtected(ui::TDisplayScreen& screen, const String& fi
   }
 }
 
+void UninstallRun::Kept(ui::TDisplayScreen& screen, const String& what, const String& reason) {
+  if (kept_.Contains(what)) return;
+  kept_.Add(what);
+  screen.RunState().Log.Write("Kept " + what + ": " + reason);
+}
+
+// The uninstall log goes last, whatever the install recorded about it.
+bool UninstallRun::IsOwnLog(const String& path) const { return SameTextAZ(path, uninstall_dir_ + kUninstallLogName); }
+
+void UninstallRun::DeleteInstalledFile(ui::TDisplayScreen& screen, const String& path) {
+  FileSystem& files = screen.services().files;
+  files.SetAttributes(path, faNormal);
+  if (files.DeleteFile(path))
+    screen.RunState().Log.Write("Removed file " + path);
+  else
+    Kept(screen, "file " + path, OsErrorText(files.LastError()));
+}
+
 void UninstallRun::RemoveFiles(ui::TDisplayScreen& screen, const RemovalScope& scope) {
   FileSystem& files = screen.services().files;
   for (const String& key : scope.files) {
     const String dir = ExtractFilePath(key);
     const String name = ExtractFileName(key);
+    const bool mask = RemovalScope::IsMask(key);
     // A mask selects among the installed files; without the install's record it selects none.
-    const bool owned = RemovalScope::IsMask(key) ? scope.RecordsOwnership() && RemovalScope::IsFullPath(dir)
-                                                  : scope.MayDeleteFile(key);
-    if (owned && ConfirmProtected(screen, key)) {
-      Status(screen, "Deleteing " + name);
-      for (const FindData& entry : files.FindFiles(dir + name))
-        if (!(entry.attributes & faDirectory) && scope.MayDeleteFile(dir + entry.name)) files.DeleteFile(dir + entry.name);
-    } else {
+    const bool owned = mask ? scope.RecordsOwnership() && RemovalScope::IsFullPath(dir) : scope.MayDeleteFile(key);
+    if (!owned) {
       Status(screen, "Skipping " + name);
+      Kept(screen, key, mask ? "the uninstall log does not say which of these files the install wrote"
+                             : "not installed by this setup");
+    } else if (!ConfirmProtected(screen, key)) {
+      Status(screen, "Skipping " + name);
+      Kept(screen, key, "a file Windows may use, and \"Delete Anyway?\" was answered No");
+    } else {
+      Status(screen, "Deleteing " + name);
+      for (const FindData& entry : files.FindFiles(dir + name)) {
+        if ((entry.attributes & faDirectory) || IsOwnLog(dir + entry.name)) continue;
+        if (scope.MayDeleteFile(dir + entry.name))
+          DeleteInstalledFile(screen, dir + entry.name);
+        else
+          Kept(screen, "file " + dir + entry.name, "not installed by this setup");
+      }
     }
     screen.ProgressBar2->SetPosition(screen.ProgressBar2->Position() + 1);
     screen.ProcessMessages();
   }
 }
 
-// A created directory goes with everything in it; in any other directory only the installed
-// files go, and the directory stays with whatever else it holds.
+// Only the files the install wrote go, wherever they are; a directory the install created goes
+// once nothing else is left in it. What the application or the user put there later stays.
 void UninstallRun::Sweep(ui::TDisplayScreen& screen, const RemovalScope& scope, const String& dir) {
   Services& services = screen.services();
-  if (scope.WasCreated(dir)) {
-    TMPDelTree tree(services.files, services.dialogs);
-    tree.SetPath(dir);
-    tree.DeleteTree();
-    return;
-  }
   const String d = IncludeTrailingBackslash(dir);
   for (const FindData& entry : services.files.FindFiles(d + "*.*")) {
+    if (entry.name == "." || entry.name == ".." || IsOwnLog(d + entry.name)) continue;
     // A junction leads out of the directory: nothing there is this install's to sweep.
-    if (entry.name == "." || entry.name == ".." || (entry.attributes & faReparsePoint)) continue;
-    if (entry.attributes & faDirectory) {
+    if (entry.attributes & faReparsePoint) {
+      Kept(screen, "junction " + d + entry.name, "not made by this setup");
+    } else if (entry.attributes & faDirectory) {
       Sweep(screen, scope, d + entry.name);
     } else if (scope.MayDeleteFile(d + entry.name)) {
-      services.files.SetAttributes(d + entry.name, faNormal);
-      services.files.DeleteFile(d + entry.name);
+      DeleteInstalledFile(screen, d + entry.name);
+    } else {
+      Kept(screen, "file " + d + entry.name, "not installed by this setup");
+    }
+  }
+  if (scope.WasCreated(dir)) RemoveFolder(screen, dir);
+}
+
+void UninstallRun::RemoveFolder(ui::TDisplayScreen& screen, const String& dir) {
+  const String path = ExcludeTrailingBackslash(dir);
+  if (screen.services().files.RemoveDirectory(path)) screen.RunState().Log.Write("Removed folder " + path);
+}
+
+// Why each folder the removal dealt with and that is still there stays.
+void UninstallRun::ReportKeptFolders(ui::TDisplayScreen& screen, const RemovalScope& scope) {
+  FileSystem& files = screen.services().files;
+  install::PathSet seen;
+  std::vector<String> dirs = scope.CreatedFolders();
+  for (const String& d : scope.folders) dirs.push_back(ExcludeTrailingBackslash(d));
+  dirs.push_back(ExcludeTrailingBackslash(screen.RunState().WorkDir));
+  for (const String& dir : dirs) {
+    if (!RemovalScope::IsFullPath(dir) || seen.Contains(dir) || !files.DirectoryExists(dir)) continue;
+    seen.Add(dir);
+    if (batch_ && SameTextAZ(IncludeTrailingBackslash(dir), uninstall_dir_)) {
+      Kept(screen, "folder " + dir, "it holds the running setup program; " + *batch_ +
+                                        " removes both once the program has ended, if nothing else is left");
+    } else if (!scope.WasCreated(dir)) {
+      Kept(screen, "folder " + dir, "it was there before the install");
+    } else {
+      String names;
+      int count = 0;
+      for (const FindData& entry : files.FindFiles(IncludeTrailingBackslash(dir) + "*.*")) {
+        if (entry.name == "." || entry.name == "..") continue;
+        if (++count <= 3) names += (names.empty() ? "" : ", ") + entry.name;
+      }
+      Kept(screen, "folder " + dir, count ? "it still holds " + names + (count > 3 ? ", ..." : "")
+                                          : "it could not be removed");
     }
   }
 }
@@ -193,10 +260,13 @@ void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
   const RemovalScope scope = RemovalScope::Read(services, uninstall_dir_ + kUninstallLogName);
   yes_to_all_ = false;
   TRunState& state = screen.RunState();
+  RunLog& log = state.Log;
+  log.Write("Uninstalling \"" + uninstall_title_ + "\" from " + uninstall_dir_);
   state.RunCompleted = true;
   if (scope.files.empty()) {
     state.RunFailed = true;
     Status(screen, "Unable to Find uninstall.cfg!!");
+    log.Write("Stopped: no uninstall log with files to remove in " + uninstall_dir_);
   } else {
     const int n = static_cast<int>(scope.files.size());
     screen.ProgressBar2->SetRange(0, 2 * n);
@@ -206,7 +276,7 @@ void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
     for (const String& key : scope.files) {
       const String dir = ExtractFilePath(key);
       Status(screen, "Removing " + dir);
-      if (scope.WasCreated(dir)) services.files.RemoveDirectory(ExcludeTrailingBackslash(dir));
+      if (scope.WasCreated(dir)) RemoveFolder(screen, dir);
       screen.ProgressBar2->SetPosition(screen.ProgressBar2->Position() + 1);
       screen.ProcessMessages();
     }
@@ -215,12 +285,17 @@ void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
     screen.ProcessMessages();
     for (const String& dir : scope.folders) {
       Status(screen, "Removing " + dir);
-      if (scope.WasCreated(dir)) services.files.RemoveDirectory(ExcludeTrailingBackslash(dir));
+      if (scope.WasCreated(dir)) RemoveFolder(screen, dir);
     }
 
     StartPhase(screen, 3);
     screen.ProcessMessages();
-    for (const String& path : scope.registry) EraseLoggedRegistryPath(services, path);
+    for (const String& path : scope.registry) {
+      if (EraseLoggedRegistryPath(services, path))
+        log.Write("Removed registry key " + path);
+      else
+        Kept(screen, "registry key " + path, "too near its root to belong to one application");
+    }
   }
 
   screen.Remove->SetCaption("Close");
@@ -234,15 +309,20 @@ void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
     TRegIniFile registration(services.registry, "Software");
     registration.SetRootKey(RegRoot::LocalMachine);
     registration.EraseSection(kUninstallKey + uninstall_title_);
+    log.Write("Removed the Add/Remove entry HKEY_LOCAL_MACHINE\\" + String(kUninstallKey) + uninstall_title_);
+  } else {
+    Kept(screen, "the Add/Remove entry", "the title is empty or holds a backslash");
   }
 
   const String work = screen.RunState().WorkDir;
   if (work.size() > 4) Sweep(screen, scope, work);
   // The log is the uninstaller's own record; it goes whatever else stays.
-  services.files.DeleteFile(uninstall_dir_ + kUninstallLogName);
+  if (services.files.DeleteFile(uninstall_dir_ + kUninstallLogName))
+    log.Write("Removed file " + uninstall_dir_ + kUninstallLogName);
   // Parents the install created around what it used (C:\Apps of C:\Apps\Tool) are named by no
   // [Files] or [Folder] key; they go too once empty.
-  for (const String& dir : scope.UnnamedCreatedFoldersDeepestFirst()) services.files.RemoveDirectory(dir);
+  for (const String& dir : scope.UnnamedCreatedFoldersDeepestFirst()) RemoveFolder(screen, dir);
+  ReportKeptFolders(screen, scope);
   screen.Close();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "install/uninstall_log_sections.h"
+#include "install/path_set.h"
 #include "install/uninstall_registration.h"
 #include "platform/services.h"
 #include "ui/screen_runs.h"
@@ -52,6 +53,12 @@ class UninstallRun : public ui::UninstallPreparer {
   void RemoveFiles(ui::TDisplayScreen& screen, const RemovalScope& scope);
   bool ConfirmProtected(ui::TDisplayScreen& screen, const String& file);
   void Sweep(ui::TDisplayScreen& screen, const RemovalScope& scope, const String& dir);
+  void DeleteInstalledFile(ui::TDisplayScreen& screen, const String& path);
+  bool IsOwnLog(const String& path) const;
+  void RemoveFolder(ui::TDisplayScreen& screen, const String& dir);
+  // The run log's line for what stays, once per thing.
+  void Kept(ui::TDisplayScreen& screen, const String& what, const String& reason);
+  void ReportKeptFolders(ui::TDisplayScreen& screen, const RemovalScope& scope);
 
   std::vector<String> args_;
   String uninstall_dir_;
@@ -61,6 +68,7 @@ class UninstallRun : public ui::UninstallPreparer {
   bool yes_to_all_ = false;
   std::vector<String> system_dirs_;
   ui::TLabel* status_ = nullptr;
+  install::PathSet kept_;
 };
 
 }  // namespace trevosa::uninstall

@@ -21,7 +21,12 @@ struct Machine {
     for (const auto& box : tm.machine().dialogs().shown()) texts.push_back(box.text);
     return texts;
   }
-  std::vector<String> Temp() { return test::TreeBelow(files(), "C:\\WINDOWS\\Temp"); }
+  // What the temp folder holds besides the run logs, which stay there on purpose.
+  std::vector<String> Temp() {
+    std::vector<String> left = test::TreeBelow(files(), "C:\\WINDOWS\\Temp");
+    std::erase_if(left, [](const String& name) { return name.starts_with("Trevosa Setup Log "); });
+    return left;
+  }
 };
 
 // ---- Bad input: the user sees the message, the program ends, nothing stays behind ----

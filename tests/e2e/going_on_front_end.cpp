@@ -22,11 +22,7 @@ void GoingOnFrontEnd::Show(ui::TForm& form, bool maximise) {
   if (maximise && form.WindowState() == ui::TWindowState::wsMaximized) form.SetClientSize(1024, 768);
   if (form.OnShow) form.OnShow();
   while (!form.Closed()) {
-    std::vector<ui::TTimer*> due;
-    for (const auto& timer : form.Timers())
-      if (timer->Enabled()) due.push_back(timer.get());
-    for (ui::TTimer* timer : due) timer->Fire();
-    if (due.empty()) Wait(form);
+    if (!form.FireEnabledTimers()) Wait(form);
   }
 }
 

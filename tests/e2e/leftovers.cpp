@@ -9,6 +9,8 @@ const std::vector<LeftOver>& SampleLeftOvers() {
        "the log names the keys of the configured entries (Target\\Section); their parent, created on "
        "the way, is not the application's alone"},
       {"key [HKEY_CURRENT_USER\\Software\\Orbit Labs]", "the same, below HKEY_CURRENT_USER"},
+      {"file c/WINDOWS/Temp/Trevosa Setup Log *", "the run log of the install, the administrator's record"},
+      {"file c/WINDOWS/Temp/Trevosa Uninstall Log *", "the run log of the removal"},
       {"key [HKEY_CURRENT_USER\\Software]",
        "the same: on the old layout the user's key has no Software key until the install writes one"},
   };
@@ -22,8 +24,9 @@ std::vector<String> UnexplainedDifferences(const sim::MachineSnapshot& before, c
     const String name = difference.substr(2);
     bool explained = false;
     for (const LeftOver& left : left_overs) {
-      const bool prefix = !left.entry.empty() && left.entry.back() == '/';
-      if (prefix ? StartsWith(name, left.entry) : name == left.entry) explained = true;
+      const bool prefix = !left.entry.empty() && (left.entry.back() == '/' || left.entry.back() == '*');
+      const String start = left.entry.ends_with('*') ? left.entry.substr(0, left.entry.size() - 1) : left.entry;
+      if (prefix ? StartsWith(name, start) : name == left.entry) explained = true;
     }
     if (!explained) unexplained.push_back(difference);
   }

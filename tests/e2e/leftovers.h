@@ -10,7 +10,7 @@
 namespace trevosa::test {
 
 struct LeftOver {
-  String entry;  // a snapshot entry name, or the start of one when it ends with "/"
+  String entry;  // a snapshot entry name, or the start of one when it ends with "/" or "*"
   String reason;
 };
 

@@ -37,6 +37,17 @@ TEST(SelfDeleteBatch, LinesEnterTheDirectoryWaitDeleteGoUpRemoveAndDeleteThemsel
   for (const Case& c : cases) EXPECT_EQ(SelfDeleteBatchLines(c.dir, c.last), c.lines) << c.dir;
 }
 
+// Parents the install created above the installed directory are removed after it, each only
+// when empty; never more than there are directories.
+TEST(SelfDeleteBatch, CreatedParentsAreRemovedAfterTheDirectory) {
+  const std::vector<String> tail = {"cd..", "rd TOOL", "cd..", "rd ACME", "cd..", "rd PROGRA~1", "del \"%~f0\"", "exit"};
+  for (size_t parents : {2u, 5u}) {
+    const auto lines = SelfDeleteBatchLines("C:\\PROGRA~1\\ACME\\TOOL\\", "TOOL", parents);
+    ASSERT_GE(lines.size(), tail.size());
+    EXPECT_EQ(std::vector<String>(lines.end() - static_cast<long>(tail.size()), lines.end()), tail) << parents;
+  }
+}
+
 TEST(SelfDeleteBatch, NoBatchForAPathOffADrive) {
   EXPECT_TRUE(SelfDeleteBatchLines("\\\\server\\share\\app\\", "app").empty());
   EXPECT_TRUE(SelfDeleteBatchLines("app\\", "app").empty());

@@ -20,6 +20,7 @@ const String kDir = "C:\\Program Files\\Acme\\Tool\\";
 const String kDesktop = "C:\\Documents and Settings\\User\\Desktop\\";
 const String kPrograms = "C:\\Documents and Settings\\User\\Start Menu\\Programs\\";
 const String kKey = "Software\\Microsoft\\Windows\\currentversion\\uninstall\\Acme Tool";
+const String kRunLog = "C:\\run.log";
 
 // Log lines: each entry a key with an empty value, sections in the given order.
 String Log(const std::vector<std::pair<String, std::vector<String>>>& sections, const String& title = "Acme Tool") {
@@ -83,7 +84,19 @@ class Uninstaller : public ::testing::Test {
     screen_->SetUninstallPreparer(run_.get());
     screen_->SetWindowCleanup(cleanup_.get());
     screen_->SetClientSize(1024, 768);
+    screen_->RunState().Log.Open(files(), services().clock, kRunLog);
     screen_->FormShow();
+  }
+  // The run log's lines without their times.
+  std::vector<String> RunLogLines() {
+    screen_->RunState().Log.Close();
+    std::vector<String> lines;
+    for (String& line : SplitNonEmpty(files().ReadWholeFile(kRunLog), "\r\n")) lines.push_back(line.substr(9));
+    return lines;
+  }
+  bool RunLogHas(const String& line) {
+    const auto lines = RunLogLines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
   void CloseWindow() {
     driver_.reset();
@@ -117,7 +130,9 @@ class Uninstaller : public ::testing::Test {
   std::unique_ptr<ui::headless::ScriptDriver> driver_;
 };
 
-TEST_F(Uninstaller, RemovesACreatedInstallationWithEverythingTheApplicationLeftThere) {
+// What the application wrote later into a created folder is not the install's: it stays, and
+// with it the folders that hold it; the run log says why.
+TEST_F(Uninstaller, RemovesACreatedInstallationButKeepsWhatTheApplicationWroteThere) {
   files().CreateDirectory(ExcludeTrailingBackslash(kDir + "Data"));
   files().CreateDirectory(ExcludeTrailingBackslash(kPrograms + "Acme"));
   files().CreateDirectory(ExcludeTrailingBackslash(kPrograms + "Acme\\Tool"));
@@ -144,7 +159,8 @@ TEST_F(Uninstaller, RemovesACreatedInstallationWithEverythingTheApplicationLeftT
   EXPECT_EQ(Asked(), std::vector<String>{"File Possible used by Windows.\rC:\\WINDOWS\\System\\tool.dll\rDelete Anyway?"});
   EXPECT_FALSE(files().FileExists("C:\\WINDOWS\\System\\tool.dll"));
   EXPECT_FALSE(files().DirectoryExists(ExcludeTrailingBackslash(kPrograms + "Acme")));
-  EXPECT_FALSE(files().DirectoryExists(ExcludeTrailingBackslash(kDir + "Data")));
+  EXPECT_FALSE(files().FileExists(kDir + "Data\\table.dat"));
+  EXPECT_EQ(files().ReadWholeFile(kDir + "Data\\saved-later.dat"), "x");
   EXPECT_TRUE(files().FileExists(kDir + "setup.exe"));  // running: left to the batch
   EXPECT_FALSE(files().FileExists(kDir + "uninstaller.cfg"));
   EXPECT_FALSE(services().registry.KeyExists(RegRoot::LocalMachine, kKey));
@@ -159,9 +175,17 @@ TEST_F(Uninstaller, RemovesACreatedInstallationWithEverythingTheApplicationLeftT
   EXPECT_EQ(screen().TextInfo2->Caption(), "All Files,Folders and Icons Removed");
   EXPECT_TRUE(screen().Closed());
 
+  for (const char* line : {"Removed file C:\\Program Files\\Acme\\Tool\\Data\\table.dat",
+                           "Removed folder C:\\Documents and Settings\\User\\Start Menu\\Programs\\Acme",
+                           "Kept file C:\\Program Files\\Acme\\Tool\\Data\\saved-later.dat: not installed by this setup",
+                           "Kept folder C:\\Program Files\\Acme\\Tool\\Data: it still holds saved-later.dat",
+                           "Removed registry key HKEY_CURRENT_USER\\Software\\Acme\\Tool"})
+    EXPECT_TRUE(RunLogHas(line)) << line;
+
   End();
   EXPECT_TRUE(Logged("open C:\\WINDOWS\\Temp\\trevosa.bat show=0"));
-  EXPECT_FALSE(files().DirectoryExists(ExcludeTrailingBackslash(kDir)));
+  EXPECT_FALSE(files().FileExists(kDir + "setup.exe"));
+  EXPECT_TRUE(files().DirectoryExists(ExcludeTrailingBackslash(kDir + "Data")));
   EXPECT_TRUE(files().DirectoryExists("C:\\Program Files\\Acme"));
   EXPECT_FALSE(files().FileExists("C:\\WINDOWS\\Temp\\trevosa.bat"));
 }
@@ -196,7 +220,8 @@ TEST_F(Uninstaller, KeepsTheUsersFilesInFoldersTheInstallOnlyUsed) {
   }
   for (const char* name : {"setup.exe", "install.cfg", "tool.exe", "uninstaller.cfg"})
     EXPECT_FALSE(files().FileExists(kDesktop + name)) << name;
-  EXPECT_FALSE(files().DirectoryExists(ExcludeTrailingBackslash(kDesktop + "Acme")));
+  // A file written into the created folder later stays, and the folder with it.
+  EXPECT_TRUE(files().FileExists(kDesktop + "Acme\\later.txt"));
   EXPECT_TRUE(files().DirectoryExists(ExcludeTrailingBackslash(kDesktop)));
 }
 
@@ -220,6 +245,36 @@ TEST_F(Uninstaller, CreatedParentsGoOnceEmpty) {
   EXPECT_FALSE(files().DirectoryExists("C:\\Acme Data"));
   EXPECT_FALSE(files().DirectoryExists("C:\\Acme Kept\\Sub"));
   EXPECT_EQ(files().ReadWholeFile("C:\\Acme Kept\\mine.txt"), "the user's");
+}
+
+// The installed directory goes by the batch once the program has ended, and with it the
+// directories above it that the install created, each only when empty.
+TEST_F(Uninstaller, TheBatchRemovesTheDirectoryAndItsCreatedParentsOnceEmpty) {
+  for (bool user_file_above : {false, true}) {
+    const String dir = "C:\\Apps\\Acme\\Tool\\";
+    files().CreateDirectory("C:\\Apps");
+    files().CreateDirectory("C:\\Apps\\Acme");
+    files().CreateDirectory("C:\\Apps\\Acme\\Tool");
+    if (user_file_above) Put("C:\\Apps\\mine.txt", "the user's");
+    for (const char* name : {"setup.exe", "install.cfg", "tool.exe"}) Put(dir + name);
+    services().registry.SetValue(RegRoot::LocalMachine, kKey, "UninstallString",
+                                 {REG_TYPE_SZ, "\"" + dir + "setup.exe\" Acme Tool"});
+    WriteLog(Log({{"Files", {dir + "*.*"}},
+                  {"Installed Files", {dir + "setup.exe", dir + "install.cfg", dir + "tool.exe"}},
+                  {"Created Folders", {"C:\\Apps", "C:\\Apps\\Acme", dir}}}),
+             dir);
+    Start({}, dir);
+    PressStart();
+    EXPECT_TRUE(RunLogHas("Kept folder C:\\Apps\\Acme\\Tool: it holds the running setup program; "
+                          "C:\\WINDOWS\\Temp\\trevosa.bat removes both once the program has ended, if nothing "
+                          "else is left"));
+    End();
+    EXPECT_FALSE(files().DirectoryExists("C:\\Apps\\Acme")) << user_file_above;
+    EXPECT_EQ(files().DirectoryExists("C:\\Apps"), user_file_above);
+    if (user_file_above) {
+      EXPECT_EQ(files().ReadWholeFile("C:\\Apps\\mine.txt"), "the user's");
+    }
+  }
 }
 
 // A log without the install's record of what it wrote: only exact file keys are deleted, masks

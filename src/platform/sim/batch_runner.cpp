@@ -70,8 +70,10 @@ void BatchRunner::Run(const String& path) {
     return;
   }
   lines_ = SplitLines(text);
-  current_dir_ = ExcludeTrailingBackslash(ExtractFilePath(path));
-  if (current_dir_.size() == 2) current_dir_ += '\\';
+  String start = ExcludeTrailingBackslash(ExtractFilePath(path));
+  if (start.size() == 2) start += '\\';
+  // The program has ended: the batch's directory is the only current one on the machine now.
+  Enter(start);
   next_ = 0;
   int steps = 0;
   while (next_ < lines_.size()) {
@@ -108,6 +110,11 @@ String BatchRunner::Expand(const String& line) const {
     }
   }
   return out;
+}
+
+void BatchRunner::Enter(const String& dir) {
+  current_dir_ = dir;
+  files_.SetCurrentDirectory(dir);
 }
 
 String BatchRunner::Resolve(const String& name) const {
@@ -154,7 +161,7 @@ bool BatchRunner::ExecuteCommand(const String& command, const std::vector<String
     drive_dirs_[UpperAZ(current_dir_[0])] = current_dir_;
     char drive = UpperAZ(command[0]);
     auto it = drive_dirs_.find(drive);
-    current_dir_ = it != drive_dirs_.end() ? it->second : String(1, drive) + ":\\";
+    Enter(it != drive_dirs_.end() ? it->second : String(1, drive) + ":\\");
     return true;
   }
   if (command == "cd" && !args.empty()) {
@@ -165,7 +172,7 @@ bool BatchRunner::ExecuteCommand(const String& command, const std::vector<String
     if (target.size() < 3 || UpperAZ(target[0]) != UpperAZ(current_dir_[0]) || !files_.DirectoryExists(target)) {
       Log("cd failed " + name);
     } else {
-      current_dir_ = target.size() == 3 ? target : ExcludeTrailingBackslash(target);
+      Enter(target.size() == 3 ? target : ExcludeTrailingBackslash(target));
     }
     return true;
   }

@@ -36,6 +36,8 @@ class BatchRunner {
   bool Execute(const String& line);
   bool ExecuteCommand(const String& command, const std::vector<String>& args, const String& line);
   String Expand(const String& line) const;
+  // Makes dir the batch's current directory, and the machine's: the program has ended.
+  void Enter(const String& dir);
   String Resolve(const String& name) const;
   bool Jump(const String& label);
   void Log(const String& what) { log_("batch " + what); }

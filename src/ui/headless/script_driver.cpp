@@ -84,12 +84,7 @@ void ScriptDriver::AnswerNextMessage(MsgResult answer) { RequireDialogs().QueueA
 
 void ScriptDriver::AnswerNextInput(const String& text) { RequireDialogs().QueueInput(text); }
 
-void ScriptDriver::FireDueTimers() {
-  std::vector<TTimer*> due;
-  for (auto& t : form_.Timers())
-    if (t->Enabled()) due.push_back(t.get());
-  for (TTimer* t : due) t->Fire();
-}
+void ScriptDriver::FireDueTimers() { form_.FireEnabledTimers(); }
 
 void ScriptDriver::Resize(int width, int height) { form_.SetClientSize(width, height); }
 
