@@ -138,8 +138,12 @@ void Uninstall(sim::SimMachine& machine, bool take_log, SimulationReport& report
     report.uninstall_not_run = "the registered program " + line.program + " is not there";
     return;
   }
-  if (take_log) line.args.push_back(String("/LOG=") + kUninstallLog);
-  report.uninstall = RunSetup(machine, command, "C:\\WINDOWS", line.args, take_log ? kUninstallLog : "");
+  String started = command;
+  if (take_log) {
+    line.args.push_back(String("/LOG=") + kUninstallLog);
+    started += " " + line.args.back();
+  }
+  report.uninstall = RunSetup(machine, started, "C:\\WINDOWS", line.args, take_log ? kUninstallLog : "");
 }
 
 }  // namespace

@@ -39,6 +39,11 @@ void AddRun(String& out, const char* what, const ProgramRun& run) {
 }
 
 void AddInstalled(String& out, const SimulationReport& r) {
+  if (r.files.empty() && r.directories.empty() && r.shortcuts.empty() && r.registry_keys.empty() &&
+      r.registry_values.empty() && r.add_remove_key.empty() && r.removed_by_install.empty()) {
+    out += "\nThe install changed nothing on the machine.\n";
+    return;
+  }
   uint64_t total = 0;
   for (const InstalledFile& f : r.files) total += f.size;
   out += "\nFiles written (" + std::to_string(r.files.size()) + ", " + std::to_string(total) + " bytes):\n";

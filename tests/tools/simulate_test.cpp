@@ -92,10 +92,13 @@ TEST_P(SimulateFails, WithTheInstallsCodeAndNoUninstall) {
   EXPECT_EQ(text.exit_code, 1603 & 0xFF) << text.err;
   EXPECT_NE(text.out.find("exit code 1603 (failed)"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("Uninstall: not run, the install failed"), std::string::npos) << text.out;
+  // The run log says why, in the report's own words.
+  EXPECT_NE(text.out.find("\n  | "), std::string::npos) << text.out;
 
   const Json doc = Json::parse(Simulate("--json " + GetParam().args).out);
   EXPECT_EQ(doc["exit_code"], 1603);
   EXPECT_EQ(doc["install"]["exit_code"], 1603);
+  EXPECT_FALSE(doc["install"]["log"].empty());
   EXPECT_TRUE(doc["uninstall"].is_null());
   EXPECT_TRUE(doc["leftovers"].empty());
 }
