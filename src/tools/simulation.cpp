@@ -2,15 +2,14 @@
 
 #include <sstream>
 
-#include "app/headless_front_end.h"
 #include "app/setup_program.h"
+#include "app/windowless_front_end.h"
 #include "config/screen_config.h"
 #include "install/uninstall_log_sections.h"
 #include "platform/sim/command_line.h"
 #include "platform/sim/machine_settings.h"
 #include "setup/registry.h"
 #include "setup/run_state.h"
-#include "setup/setup_switches.h"
 #include "tools/leftover_reasons.h"
 #include "tools/machine_changes.h"
 #include "tools/scratch_machine.h"
@@ -27,13 +26,6 @@ const char* const kClock = "2026-12-15 09:05:07";
 const char* const kUninstallParent = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 const char* const kInstallLog = "C:\\WINDOWS\\Temp\\trevosa-simulate-install.log";
 const char* const kUninstallLog = "C:\\WINDOWS\\Temp\\trevosa-simulate-uninstall.log";
-
-// Whether the setup program takes /LOG="file" (it names the file its run log goes to).
-bool ProgramTakesLog() {
-  std::vector<String> probe{"/LOG=x"};
-  TakeSetupSwitches(probe);
-  return probe.empty();
-}
 
 // The distribution's folder name as one Windows name: a host name may hold what Windows reads
 // as a separator, a drive or a wildcard ("a\..\b", "c:x"), which would place the files elsewhere.
@@ -77,27 +69,19 @@ std::vector<String> LogLines(FileSystem& files, const String& path) {
 }
 
 // One run of the setup program, as Windows starts it from cwd, and what it left to run after
-// it ended. With /VERYSILENT nothing waits for a user; if the program still waits, the run is
-// stopped (kRunStopped) and the tool reports what it waited for.
+// it ended. /VERYSILENT runs show no window: the program uses a window-less front end of its own.
 ProgramRun RunSetup(sim::SimMachine& machine, const String& command, const String& cwd,
                     const std::vector<String>& args, const String& log) {
   ProgramRun run;
   run.command = command;
   run.current_dir = cwd;
   if (!machine.services().files.SetCurrentDirectory(cwd)) throw Exception("No directory " + cwd + " on the machine");
-  std::ostringstream ignored;
-  app::HeadlessFrontEnd front(machine.dialogs(), "", ignored, {});
-  try {
-    run.exit_code = app::RunSetupProgram(machine.services(), front, args);
-  } catch (const app::ScriptStop& stop) {
-    run.exit_code = kRunStopped;
-    run.stopped = stop.message;
-  }
+  app::WindowlessFrontEnd front;
+  run.exit_code = app::RunSetupProgram(machine.services(), front, args);
   machine.RunPendingAfterExit();
-  if (!log.empty()) run.log = LogLines(machine.services().files, log);
+  run.log = LogLines(machine.services().files, log);
   return run;
 }
-
 
 // The arguments as a user types them: a value with a blank in double quotes (/DIR="C:\My
 // Apps"), which is what the program receives once Windows has split its command line.
@@ -127,7 +111,7 @@ String ValueOf(const std::vector<RegistryValue>& values, const String& name) {
 }
 
 // The removal, as Windows starts it: the registered QuietUninstallString from C:\WINDOWS.
-void Uninstall(sim::SimMachine& machine, bool take_log, SimulationReport& report) {
+void Uninstall(sim::SimMachine& machine, SimulationReport& report) {
   const String command = ValueOf(report.add_remove_values, "QuietUninstallString");
   if (command.empty()) {
     report.uninstall_not_run = "the install registered no QuietUninstallString";
@@ -138,12 +122,8 @@ void Uninstall(sim::SimMachine& machine, bool take_log, SimulationReport& report
     report.uninstall_not_run = "the registered program " + line.program + " is not there";
     return;
   }
-  String started = command;
-  if (take_log) {
-    line.args.push_back(String("/LOG=") + kUninstallLog);
-    started += " " + line.args.back();
-  }
-  report.uninstall = RunSetup(machine, started, "C:\\WINDOWS", line.args, take_log ? kUninstallLog : "");
+  line.args.push_back(String("/LOG=") + kUninstallLog);
+  report.uninstall = RunSetup(machine, command + " " + line.args.back(), "C:\\WINDOWS", line.args, kUninstallLog);
 }
 
 }  // namespace
@@ -164,12 +144,10 @@ SimulationReport Simulate(const SimulationRequest& request) {
   PlaceDistribution(machine, request.distribution, report.source_dir);
   const MachineState before = MachineState::Take(machine);
 
-  const bool take_log = ProgramTakesLog();
-  std::vector<String> args{"/VERYSILENT"};
-  if (take_log) args.push_back(String("/LOG=") + kInstallLog);
+  std::vector<String> args{"/VERYSILENT", String("/LOG=") + kInstallLog};
   if (request.install_dir) args.push_back("/DIR=" + *request.install_dir);
   report.install = RunSetup(machine, report.source_dir + "setup.exe " + TypedArguments(args), report.source_dir,
-                            args, take_log ? kInstallLog : "");
+                            args, kInstallLog);
   report.exit_code = report.install.exit_code;
 
   const MachineState installed = MachineState::Take(machine);
@@ -183,7 +161,7 @@ SimulationReport Simulate(const SimulationRequest& request) {
   LeftoverEvidence evidence;
   const String records = report.install_dir + install::kUninstallLogName;
   if (!report.install_dir.empty() && files.FileExists(records)) ReadInstallRecords(files.ReadWholeFile(records), evidence);
-  Uninstall(machine, take_log, report);
+  Uninstall(machine, report);
   if (!report.uninstall) {
     report.exit_code = kExitFailed;
   } else {

@@ -44,15 +44,10 @@ struct Leftover {
   String reason;  // why it is there; "no reason known" when nothing explains it
 };
 
-// The exit code of a run that had to be stopped because the program waited for a user: it
-// never ended, so it has no code of its own.
-inline constexpr int kRunStopped = 1;
-
 struct ProgramRun {
   String command;  // the program's command line, for the reader
   String current_dir;
   int exit_code = 0;
-  String stopped;  // what the program waited for when it had to be stopped
   std::vector<String> log;  // the lines of its run log (/LOG), without their times
 };
 

@@ -16,12 +16,16 @@ String ExitCodeText(int code) {
                         : code == kExitCancelled      ? "cancelled"
                         : code == kExitFailed         ? "failed"
                         : code == kExitRestartNeeded  ? "restart needed"
-                        : code == kRunStopped         ? "stopped"
                                                       : "unknown";
   return std::to_string(code) + " (" + meaning + ")";
 }
 
 String ValueName(const String& name) { return name.empty() ? String("(Default)") : name; }
+
+// "name type data", the value's name and data as Regedit shows them.
+String ValueText(const RegistryValue& v) {
+  return ValueName(v.name) + " " + v.type + " " + (v.data.empty() ? String("(empty)") : v.data);
+}
 
 // "Title (count):", every list shown even when empty, so that a reader sees it was looked at.
 template <typename List>
@@ -32,7 +36,6 @@ String Heading(const char* title, const List& list) {
 void AddRun(String& out, const char* what, const ProgramRun& run) {
   out += String(what) + ": " + run.command + "\n";
   out += "  from " + run.current_dir + ", exit code " + ExitCodeText(run.exit_code) + "\n";
-  if (!run.stopped.empty()) out += "  stopped: the program waited for a user: " + run.stopped + "\n";
   // The run log tells why a run failed; the lists below tell what a good one did.
   if (!RunSucceeded(run))
     for (const String& line : run.log) out += "  | " + line + "\n";
@@ -71,11 +74,11 @@ void AddInstalled(String& out, const SimulationReport& r) {
   for (const String& k : r.registry_keys) out += "  " + k + "\n";
   out += "\n" + Heading("Registry values", r.registry_values);
   for (const RegistryValue& v : r.registry_values)
-    out += "  " + v.key + "\n    " + ValueName(v.name) + " " + v.type + " " + v.data + "\n";
+    out += "  " + v.key + "\n    " + ValueText(v) + "\n";
   out += "\nAdd/Remove entry: " + (r.add_remove_key.empty() ? String("none") : r.add_remove_key) + "\n";
   for (const RegistryValue& v : r.add_remove_values) {
     const String below = v.key.size() > r.add_remove_key.size() ? v.key.substr(r.add_remove_key.size() + 1) + "\\" : "";
-    out += "  " + below + ValueName(v.name) + " " + v.type + " " + v.data + "\n";
+    out += "  " + below + ValueText(v) + "\n";
   }
   if (!r.removed_by_install.empty()) {
     out += "\n" + Heading("Removed by the install", r.removed_by_install);
@@ -106,7 +109,6 @@ Json RunJson(const ProgramRun& run) {
   Json j = {{"command", Latin1ToUtf8(run.command)},
             {"current_directory", Latin1ToUtf8(run.current_dir)},
             {"exit_code", run.exit_code}};
-  if (!run.stopped.empty()) j["stopped"] = Latin1ToUtf8(run.stopped);
   if (!RunSucceeded(run)) {
     Json log = Json::array();
     for (const String& line : run.log) log.push_back(Latin1ToUtf8(line));
