@@ -156,6 +156,13 @@ indent <"$work/uninstall.script"
 echo "  setup ended with exit code 0; the self-delete batch has run"
 show_machine
 
+say "The run logs the install and the removal left in the temp folder (C:\\WINDOWS\\Temp)"
+for log in "$pc/c/WINDOWS/Temp/Trevosa "*" Log "*.txt; do
+  [ -f "$log" ] || continue
+  printf '  %s\n' "${log##*/}"
+  tr -d '\r' <"$log" | sed 's/^/    /'
+done
+
 say "What happened outside the files (events.log)"
 if [ -f "$pc/events.log" ]; then tr -d '\r' <"$pc/events.log" | indent; else echo "  (nothing)"; fi
 echo

@@ -102,7 +102,11 @@ check "the sample packs into several segments" test -f "$dist/disk.002"
 cp "$sample/install.cfg" "$sample/finstall.cfg" "$build/src/app/win32/setup.exe" "$dist/"
 drive_c=$WINEPREFIX/drive_c
 # The machine's files before the install, to compare with what the removal leaves.
-files_now() { (cd "$drive_c" && find . -type f ! -path './windows/*.log' | sort); }
+# The run logs stay in the temp folder on purpose: they are the administrator's record.
+files_now() {
+  (cd "$drive_c" && find . -type f ! -path './windows/*.log' ! -name 'Trevosa Setup Log *' ! -name 'Trevosa Uninstall Log *' |
+    sort)
+}
 files_now >"$work/files.before"
 unix_install_dir=$drive_c/${install_dir#C:\\}
 unix_install_dir=${unix_install_dir//\\//}
@@ -227,5 +231,64 @@ files_now >"$work/files.after"
 comm -13 "$work/files.before" "$work/files.after" >"$work/files.left"
 check "no file of the install remains" test ! -s "$work/files.left"
 sed 's/^/  left: /' "$work/files.left"
+check "the install and the removal wrote their run logs into the temp folder" bash -c \
+  "find '$drive_c/users' -name 'Trevosa Setup Log *.txt' | grep -q . && find '$drive_c/users' -name 'Trevosa Uninstall Log *.txt' | grep -q ."
+
+# --- unattended, as an administrator deploys it ----------------------------------------------
+# The driver only starts the program on the virtual display and watches: it counts the visible
+# windows the program shows and reports its whole exit code (a Linux exit status keeps 8 bits).
+quiet_dir='C:\Apps\Orbit Quiet'
+unix_quiet_dir="$drive_c/Apps/Orbit Quiet"
+setup_exe="\"$(winpath "$dist")\\setup.exe\""
+watch() {  # watch CWD COMMAND_LINE: sets $code and $windows
+  local out
+  out=$(xvfb-run -a -s "-screen 0 1024x768x24" $wine "$build/tests/wine_e2e/gui_driver.exe" run "$1" "$2" 2>/dev/null |
+    tr -d '\r')
+  # What the program left to run after it ended (the self-delete batch) ends too.
+  timeout 120 /usr/lib/wine/wineserver64 -w 2>/dev/null || true
+  code=$(sed -n 's/^exit //p' <<<"$out")
+  windows=$(sed -n 's/^windows //p' <<<"$out")
+  sed -n 's/^window /  window: /p' <<<"$out"
+}
+watch "$(winpath "$dist")" "$setup_exe /VERYSILENT \"/DIR=$quiet_dir\" /LOG=C:\\quiet-install.log"
+check "/VERYSILENT install exits 0 (was $code)" test "$code" = 0
+check "/VERYSILENT install shows no window (showed $windows)" test "$windows" = 0
+check "/VERYSILENT installed the files" test -f "$unix_quiet_dir/bin/orbit.exe"
+install_log=$drive_c/quiet-install.log
+check "the run log ends with the result" bash -c "tail -n 1 '$install_log' | tr -d '\r' | grep -q 'Result: success (exit code 0)$'"
+# Every file the uninstall log names as installed is named in the run log.
+tr -d '\r' <"$unix_quiet_dir/uninstaller.cfg" |
+  awk '/^\[/ { on = ($0 == "[Installed Files]"); next } on && /=/ { sub(/=.*/, ""); print }' >"$work/quiet.installed"
+unnamed=0
+while IFS= read -r file; do
+  case $file in *.lnk|*uninstaller.cfg|*.ini|*.INI) continue ;; esac
+  grep -qF "Copied $file (" "$install_log" || { echo "  not in the run log: $file"; unnamed=$((unnamed + 1)); }
+done <"$work/quiet.installed"
+check "the run log names every installed file ($(wc -l <"$work/quiet.installed") in the uninstall log)" \
+  test "$unnamed" -eq 0 -a -s "$work/quiet.installed"
+for value in DisplayName UninstallString QuietUninstallString DisplayIcon DisplayVersion Publisher InstallLocation \
+  EstimatedSize InstallDate NoModify NoRepair; do
+  check "reg query of the Uninstall key shows $value" bash -c "$wine reg query '$uninstall_key' | grep -q '^ *$value '"
+done
+$wine reg query "$uninstall_key" | tr -d '\r' | sed -n 's/^ \{4\}/  reg: /p'
+quiet_command=$($wine reg query "$uninstall_key" /v QuietUninstallString | tr -d '\r' |
+  sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
+check "QuietUninstallString names the installed setup.exe with /VERYSILENT" \
+  test "$quiet_command" = "\"$quiet_dir\\setup.exe\" $title /VERYSILENT"
+watch 'C:\windows' "$quiet_command /LOG=C:\\quiet-uninstall.log"
+check "the QuietUninstallString removal exits 0 (was $code)" test "$code" = 0
+check "the quiet removal shows no window (showed $windows)" test "$windows" = 0
+check "the quiet removal took the installation directory" test ! -e "$unix_quiet_dir"
+check "the quiet removal took the Uninstall key" bash -c "! $wine reg query '$uninstall_key'"
+check "the removal's run log ends with the result" bash -c \
+  "tail -n 1 '$drive_c/quiet-uninstall.log' | tr -d '\r' | grep -q 'Result: success (exit code 0)$'"
+watch "$(winpath "$dist")" "$setup_exe /VERYSILENT /DIR=C:\\"
+check "a refused directory fails with 1603 (was $code)" test "$code" = 1603
+# /SILENT shows the progress; /NORESTART on a distribution that asks for a restart gives 3010.
+watch "$(winpath "$dist")" "$setup_exe /SILENT /NORESTART \"/DIR=$quiet_dir\""
+check "/SILENT /NORESTART exits 3010 (was $code)" test "$code" = 3010
+check "/SILENT shows the progress window (showed $windows)" test "${windows:-0}" -ge 1
+watch 'C:\windows' "$quiet_command"
+check "and its quiet removal exits 0 (was $code)" test "$code" = 0
 echo "screenshots: $shots"
 finish

@@ -20,8 +20,9 @@ String BatchWord(const String& name) {
 
 }  // namespace
 
-std::vector<String> SelfDeleteBatchLines(const String& short_dir, const String& short_last, size_t created_parents) {
-  if (short_dir.size() < 3 || short_dir[1] != ':' || short_dir[2] != '\\') return {};
+std::vector<String> SelfDeleteBatchLines(const String& installed_dir, size_t created_parents) {
+  if (installed_dir.size() < 3 || installed_dir[1] != ':' || installed_dir[2] != '\\') return {};
+  const String short_dir = installed_dir.back() == '\\' ? installed_dir : installed_dir + '\\';
   // The drive text is the part before the first backslash; each later part that a backslash
   // ends is a directory name.
   const String drive = short_dir.substr(0, 2);
@@ -32,15 +33,20 @@ std::vector<String> SelfDeleteBatchLines(const String& short_dir, const String& 
 
   std::vector<String> lines = {"Rem Goto Drive of Installed Files.", drive, "cd\\"};
   for (const String& d : dirs) lines.push_back("cd " + BatchWord(d));
+  // Files and folders are named by their full paths: should a cd fail (the folder already
+  // gone), a bare "setup.exe" would name a file in whatever directory the batch is in.
+  const String setup = BatchWord(short_dir + "setup.exe");
   // setup.exe cannot be deleted while it runs: retry once a second until it is gone.
   lines.insert(lines.end(), {"set tries=0", ":wait", "set /a tries+=1", "ping -n 2 127.0.0.1 >nul",
-                             "del setup.exe",
-                             "if exist setup.exe if %tries% lss " + std::to_string(kBatchWaitTries) + " goto wait",
-                             "cd.."});
-  lines.push_back("rd " + (dirs.empty() ? drive : BatchWord(short_last)));
-  // rd removes only an empty directory: a parent that holds anything else stays.
-  for (size_t k = 1; k <= created_parents && k < dirs.size(); ++k)
-    lines.insert(lines.end(), {"cd..", "rd " + BatchWord(dirs[dirs.size() - 1 - k])});
+                             "del " + setup,
+                             "if exist " + setup + " if %tries% lss " + std::to_string(kBatchWaitTries) + " goto wait"});
+  // rd removes only an empty directory: a parent that holds anything else stays. Each goes
+  // after the batch has left it.
+  String dir = short_dir.substr(0, short_dir.size() - 1);
+  for (size_t k = 0; k < dirs.size() && k <= created_parents; ++k) {
+    lines.insert(lines.end(), {"cd..", "rd " + BatchWord(dir)});
+    dir = dir.substr(0, dir.rfind('\\'));
+  }
   lines.insert(lines.end(), {"del \"%~f0\"", "exit"});
   return lines;
 }

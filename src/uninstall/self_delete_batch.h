@@ -13,15 +13,14 @@ namespace trevosa::uninstall {
 // How many times the batch tries to delete setup.exe, one second apart, before it gives up.
 inline constexpr int kBatchWaitTries = 30;
 
-// The lines for the installed directory in short form (e.g. "C:\PROGRA~1\ACME\TOOL\"): the
-// drive, "cd\", one "cd" per directory, the wait loop, "del setup.exe", "cd..", "rd" of the last
-// directory (its short form given by short_last), the batch deleting itself, "exit". Names
-// that a command interpreter would read as more than one word or as an operator are quoted.
-// Empty when the directory is not on a drive ("X:\..."): no batch is written then.
-// created_parents: how many directories above it the install created; each gets "cd.." and
-// "rd" of its name after the installed directory's (rd removes only an empty directory).
-std::vector<String> SelfDeleteBatchLines(const String& short_dir, const String& short_last,
-                                         size_t created_parents = 0);
+// The lines for the installed directory in short form, with its trailing backslash (e.g.
+// "C:\PROGRA~1\ACME\TOOL\"): the drive, "cd\", one "cd" per directory, the wait loop that
+// deletes setup.exe, then "cd.." and "rd" of the directory, and the same for each of the
+// created_parents directories above it that the install created (rd removes only an empty
+// directory), the batch deleting itself, "exit". Files and directories are named by full path;
+// names that a command interpreter would read as more than one word or as an operator are
+// quoted. Empty when the directory is not on a drive ("X:\..."): no batch is written then.
+std::vector<String> SelfDeleteBatchLines(const String& short_dir, size_t created_parents = 0);
 
 // Writes lines (CR LF after each) to a new file in temp_dir (with trailing backslash):
 // trevosa.bat, or trevosa_2.bat ... when that name is taken. A file that already exists is never

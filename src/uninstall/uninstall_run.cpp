@@ -96,7 +96,6 @@ void UninstallRun::Prepare(ui::TDisplayScreen& screen) {
 void UninstallRun::WriteBatch(ui::TDisplayScreen& screen) {
   FileSystem& files = screen.services().files;
   const String short_dir = GetShortPath(files, screen.RunState().SourceDir);
-  const String last = ExtractFileName(ExcludeTrailingBackslash(short_dir));
   // The directories above the installed one that the install created go too, once empty.
   const RemovalScope scope = RemovalScope::Read(screen.services(), uninstall_dir_ + kUninstallLogName);
   size_t created_parents = 0;
@@ -106,7 +105,7 @@ void UninstallRun::WriteBatch(ui::TDisplayScreen& screen) {
     if (!scope.WasCreated(dir)) break;
     ++created_parents;
   }
-  const auto lines = SelfDeleteBatchLines(short_dir, GetShortPath(files, last), created_parents);
+  const auto lines = SelfDeleteBatchLines(short_dir, created_parents);
   if (lines.empty()) return;
   batch_ = WriteSelfDeleteBatch(files, GetWindowsDir(files) + "\\Temp\\", lines);
 }
@@ -315,7 +314,11 @@ void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
   }
 
   const String work = screen.RunState().WorkDir;
-  if (work.size() > 4) Sweep(screen, scope, work);
+  if (work.size() > 4) {
+    // The program's own current directory would keep the installed directory in place.
+    services.files.SetCurrentDirectory(ExtractFilePath(ExcludeTrailingBackslash(work)));
+    Sweep(screen, scope, work);
+  }
   // The log is the uninstaller's own record; it goes whatever else stays.
   if (services.files.DeleteFile(uninstall_dir_ + kUninstallLogName))
     log.Write("Removed file " + uninstall_dir_ + kUninstallLogName);

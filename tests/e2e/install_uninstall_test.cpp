@@ -6,11 +6,11 @@
 #include "e2e/canaries.h"
 #include "support/golden_file.h"
 #include "e2e/leftovers.h"
-#include "platform/sim/machine_snapshot.h"
 #include "e2e/program_run.h"
-#include "platform/sim/command_line.h"
 #include "e2e/sample_distribution.h"
+#include "platform/sim/command_line.h"
 #include "platform/sim/machine_settings.h"
+#include "platform/sim/machine_snapshot.h"
 #include "support/temp_machine.h"
 
 namespace trevosa::test {

@@ -36,7 +36,7 @@ EndedRun RunSetupWith(sim::SimMachine& machine, app::FrontEnd& front, const Stri
   EndedRun run;
   if (!machine.services().files.SetCurrentDirectory(cwd)) throw Exception("no directory " + cwd);
   try {
-    app::RunSetupProgram(machine.services(), front, args);
+    run.exit_code = app::RunSetupProgram(machine.services(), front, args);
     run.ended_by_itself = true;
   } catch (const ProgramEnded& ended) {
     run.waiting_on = ended.waiting_on;

@@ -24,6 +24,7 @@ ProgramRun RunSetup(sim::SimMachine& machine, const String& cwd, const String& s
 // (then what it left to run after exit runs too) or is ended from outside when front gives up.
 struct EndedRun {
   bool ended_by_itself = false;
+  int exit_code = -1;  // when it ended by itself
   String waiting_on;  // what the program waited for when it was ended
   String escaped;     // the text of an error that escaped the program (it crashed)
 };

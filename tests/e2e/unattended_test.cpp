@@ -3,16 +3,21 @@
 // exit code says how each run ended.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "e2e/leftovers.h"
-#include "platform/sim/machine_snapshot.h"
 #include "e2e/program_run.h"
-#include "platform/sim/command_line.h"
 #include "e2e/sample_distribution.h"
+#include "base/version.h"
 #include "install/directories.h"
+#include "platform/portable/ini_text.h"
+#include "platform/sim/command_line.h"
 #include "platform/sim/machine_settings.h"
+#include "platform/sim/machine_snapshot.h"
 #include "platform/sim/scripted_dialogs.h"
 #include "setup/run_state.h"
 #include "support/temp_machine.h"
+#include "ui/form.h"
 
 namespace trevosa::test {
 namespace {
@@ -32,26 +37,92 @@ class Unattended : public ::testing::Test {
   TempMachine machine_;
 };
 
+// The front end the program shows its windows with; /VERYSILENT must never use it.
+class WindowRecorder : public app::FrontEnd {
+ public:
+  void Run(ui::TForm& form) override { Shown(form); }
+  void ShowModal(ui::TForm& form) override { Shown(form); }
+  void ShowHelp(const String& text) override { shown.push_back("help: " + text); }
+  std::vector<String> shown;
+
+ private:
+  void Shown(ui::TForm& form) {
+    shown.push_back(form.Name());
+    form.Close();
+  }
+};
+
+// The run log's lines without their times.
+std::vector<String> RunLogLines(FileSystem& files, const String& path) {
+  std::vector<String> lines;
+  for (const String& line : SplitNonEmpty(files.ReadWholeFile(path), "\r\n")) lines.push_back(line.substr(9));
+  return lines;
+}
+
+bool StartsAny(const std::vector<String>& lines, const String& prefix) {
+  return std::any_of(lines.begin(), lines.end(), [&](const String& l) { return StartsWith(l, prefix); });
+}
+
 TEST_F(Unattended, InstallsWithoutQuestionsAndTheQuietCommandRemovesIt) {
   const sim::MachineSnapshot before = Snapshot();
-  const ProgramRun install = RunSetup(machine_.machine(), kSampleSourceDir, "", {"/VERYSILENT", "/DIR=C:\\Program Files\\Orbit"});
-  ASSERT_EQ(install.exit_code, kExitSuccess) << install.stop_message;
+  WindowRecorder windows;
+  const EndedRun install = RunSetupWith(machine_.machine(), windows, kSampleSourceDir,
+                                        {"/VERYSILENT", "/DIR=C:\\Program Files\\Orbit", "/LOG=C:\\Logs\\..\\install.log"});
+  ASSERT_TRUE(install.ended_by_itself) << install.waiting_on << install.escaped;
+  ASSERT_EQ(install.exit_code, kExitSuccess);
+  EXPECT_EQ(windows.shown, std::vector<String>{});
   EXPECT_TRUE(machine_.machine().dialogs().shown().empty());
   EXPECT_TRUE(files().FileExists("C:\\Program Files\\Orbit\\setup.exe"));
   EXPECT_TRUE(files().FileExists("C:\\Program Files\\Orbit\\uninstaller.cfg"));
+
+  // The run log names every file the install wrote, each shortcut and value, and the result.
+  const std::vector<String> log = RunLogLines(files(), "C:\\install.log");
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ(log[0], String("Trevosa setup program ") + kTrevosaVersion);
+  EXPECT_EQ(log[1], "Command line: /VERYSILENT \"/DIR=C:\\Program Files\\Orbit\" /LOG=C:\\Logs\\..\\install.log");
+  EXPECT_EQ(log[3], "Mode: install, very silent (no window), directory C:\\Program Files\\Orbit");
+  EXPECT_EQ(log.back(), "Result: success (exit code 0)");
+  const IniText uninstall_log(files().ReadWholeFile("C:\\Program Files\\Orbit\\uninstaller.cfg"));
+  const std::vector<String> installed = uninstall_log.KeyNames("Installed Files");
+  ASSERT_GT(installed.size(), 20u);
+  for (const String& file : installed) {
+    if (EndsWith(file, "uninstaller.cfg")) continue;
+    const bool link = EndsWith(file, ".lnk");
+    const bool ini = EndsWith(file, ".ini") && StartsWith(file, "C:\\WINDOWS\\");
+    EXPECT_TRUE(StartsAny(log, (link ? "Shortcut " : ini ? "INI " : "Copied ") + file + (link || ini ? " " : " ("))) << file;
+  }
+  for (const char* line : {"Registry HKEY_LOCAL_MACHINE\\Software\\Orbit Labs\\Orbit Notes Version=2.0",
+                           "INI C:\\WINDOWS\\orbit.ini [Options] Theme=Dusk"})
+    EXPECT_TRUE(StartsAny(log, line)) << line;
 
   RegistryStore& reg = machine_.services().registry;
   const auto quiet = reg.QueryValue(RegRoot::LocalMachine, kUninstallKey, "QuietUninstallString");
   ASSERT_TRUE(quiet.has_value());
   EXPECT_EQ(quiet->data, "\"C:\\Program Files\\Orbit\\setup.exe\" Orbit Notes /VERYSILENT");
-  const sim::CommandLine line = sim::SplitCommandLine(quiet->data);
-  const ProgramRun removal = RunSetup(machine_.machine(), "C:\\WINDOWS", "", line.args);
-  ASSERT_EQ(removal.exit_code, kExitSuccess) << removal.stop_message;
+  sim::CommandLine line = sim::SplitCommandLine(quiet->data);
+  line.args.push_back("/LOG=uninstall.log");  // relative: in the directory it was started from
+  const EndedRun removal = RunSetupWith(machine_.machine(), windows, "C:\\WINDOWS", line.args);
+  ASSERT_TRUE(removal.ended_by_itself) << removal.waiting_on << removal.escaped;
+  ASSERT_EQ(removal.exit_code, kExitSuccess);
+  EXPECT_EQ(windows.shown, std::vector<String>{});
   EXPECT_TRUE(machine_.machine().dialogs().shown().empty());
+  const std::vector<String> removal_log = RunLogLines(files(), "C:\\WINDOWS\\uninstall.log");
+  EXPECT_EQ(removal_log[3], "Mode: uninstall, very silent (no window)");
+  EXPECT_EQ(removal_log.back(), "Result: success (exit code 0)");
+  for (const String& file : installed) {
+    // Shortcuts go without a question; other files in the Windows directory are kept (No).
+    const bool asked = StartsWith(file, "C:\\WINDOWS\\") && !EndsWith(file, ".lnk");
+    EXPECT_TRUE(StartsAny(removal_log, (asked ? "Kept " : "Removed file ") + file)) << file;
+  }
+  EXPECT_TRUE(StartsAny(removal_log, "Box \"Confirm\": File Possible used by Windows. C:\\WINDOWS\\System\\orbitrt.dll "
+                                     "Delete Anyway? -> No"));
   EXPECT_FALSE(files().DirectoryExists("C:\\Program Files\\Orbit"));
   EXPECT_FALSE(reg.KeyExists(RegRoot::LocalMachine, kUninstallKey));
   // "Delete Anyway?" is answered No: files of the install in the Windows directory stay.
-  for (const String& difference : UnexplainedDifferences(before, Snapshot(), SampleLeftOvers()))
+  sim::MachineSnapshot after = Snapshot();
+  after.Erase("file c/install.log");
+  after.Erase("file c/WINDOWS/uninstall.log");
+  for (const String& difference : UnexplainedDifferences(before, after, SampleLeftOvers()))
     EXPECT_NE(difference.find("WINDOWS"), String::npos) << difference;
 }
 
@@ -82,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"folder_with_files_proposed", {"/VERYSILENT"},
                               "C:\\Program Files\\Orbit Labs\\Orbit Notes\\keep", kExitFailed},
                       EndCase{"into_the_proposed_folder", {"/VERYSILENT"}, "", kExitSuccess},
-                      EndCase{"drive_root_refused", {"/VERYSILENT", "/DIR=C:\\"}, "", kExitFailed}),
+                      EndCase{"drive_root_refused", {"/VERYSILENT", "/DIR=C:\\"}, "", kExitFailed},
+                      EndCase{"log_not_writable", {"/VERYSILENT", "/LOG=C:\\No Such Folder\\run.log"}, "", kExitFailed}),
     [](const auto& info) { return String(info.param.name); });
 
 }  // namespace

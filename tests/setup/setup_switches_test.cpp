@@ -10,9 +10,11 @@ struct Case {
   std::vector<String> rest;
   bool help, silent, very_silent, no_restart;
   std::optional<String> dir;
+  std::optional<String> log = std::nullopt;
 };
 
-// Either letter case, "/" or "-"; quotes around /DIR's value go; unknown switches and other
+// Either letter case, "/" or "-"; quotes around the values of /DIR and /LOG go, the last one
+// given counts; unknown switches and other
 // words stay for the title.
 TEST(TakeSetupSwitches, TakesOurSwitchesOutAndLeavesTheRest) {
   const Case cases[] = {
@@ -24,6 +26,8 @@ TEST(TakeSetupSwitches, TakesOurSwitchesOutAndLeavesTheRest) {
       {{"/SILENT", "/norestart"}, {}, false, true, false, true, std::nullopt},
       {{"/DIR=\"C:\\Program Files\\Acme\"", "Acme"}, {"Acme"}, false, false, false, false, "C:\\Program Files\\Acme"},
       {{"-dir=C:\\Apps"}, {}, false, false, false, false, "C:\\Apps"},
+      {{"/log=\"C:\\My Logs\\run.txt\"", "-LOG=x"}, {}, false, false, false, false, std::nullopt, "x"},
+      {{"/LOG=\"C:\\My Logs\\run.txt\""}, {}, false, false, false, false, std::nullopt, "C:\\My Logs\\run.txt"},
       {{"/QUIET", "/", "-", "x/S"}, {"/QUIET", "/", "-", "x/S"}, false, false, false, false, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -36,6 +40,7 @@ TEST(TakeSetupSwitches, TakesOurSwitchesOutAndLeavesTheRest) {
     EXPECT_EQ(s.very_silent, c.very_silent);
     EXPECT_EQ(s.no_restart, c.no_restart);
     EXPECT_EQ(s.dir, c.dir);
+    EXPECT_EQ(s.log, c.log);
   }
 }
 

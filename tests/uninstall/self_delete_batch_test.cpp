@@ -7,9 +7,10 @@
 namespace trevosa::uninstall {
 namespace {
 
-std::vector<String> Wait() {
-  return {"set tries=0", ":wait", "set /a tries+=1", "ping -n 2 127.0.0.1 >nul", "del setup.exe",
-          "if exist setup.exe if %tries% lss 30 goto wait", "cd.."};
+// The wait loop that deletes the program, named by its full path.
+std::vector<String> Wait(const String& setup) {
+  return {"set tries=0", ":wait", "set /a tries+=1", "ping -n 2 127.0.0.1 >nul", "del " + setup,
+          "if exist " + setup + " if %tries% lss 30 goto wait"};
 }
 
 std::vector<String> Concat(std::vector<String> a, const std::vector<String>& b) {
@@ -19,39 +20,41 @@ std::vector<String> Concat(std::vector<String> a, const std::vector<String>& b) 
 
 TEST(SelfDeleteBatch, LinesEnterTheDirectoryWaitDeleteGoUpRemoveAndDeleteThemselves) {
   struct Case {
-    String dir, last;
+    String dir;
     std::vector<String> lines;
   } cases[] = {
-      {"C:\\PROGRA~1\\ACME\\TOOL\\", "TOOL",
-       Concat(Concat({"Rem Goto Drive of Installed Files.", "C:", "cd\\", "cd PROGRA~1", "cd ACME", "cd TOOL"}, Wait()),
-              {"rd TOOL", "del \"%~f0\"", "exit"})},
-      // No directory name: the drive text takes the place of the last one.
-      {"D:\\", "", Concat(Concat({"Rem Goto Drive of Installed Files.", "D:", "cd\\"}, Wait()),
-                          {"rd D:", "del \"%~f0\"", "exit"})},
+      {"C:\\PROGRA~1\\ACME\\TOOL\\",
+       Concat(Concat({"Rem Goto Drive of Installed Files.", "C:", "cd\\", "cd PROGRA~1", "cd ACME", "cd TOOL"},
+                     Wait("C:\\PROGRA~1\\ACME\\TOOL\\setup.exe")),
+              {"cd..", "rd C:\\PROGRA~1\\ACME\\TOOL", "del \"%~f0\"", "exit"})},
+      // No directory: nothing to remove but the program.
+      {"D:\\", Concat(Concat({"Rem Goto Drive of Installed Files.", "D:", "cd\\"}, Wait("D:\\setup.exe")),
+                      {"del \"%~f0\"", "exit"})},
       // Long names stay one word; % would be expanded, operators would run commands.
-      {"C:\\My Apps\\100% & more\\", "100% & more",
+      {"C:\\My Apps\\100% & more",
        Concat(Concat({"Rem Goto Drive of Installed Files.", "C:", "cd\\", "cd \"My Apps\"", "cd \"100%% & more\""},
-                     Wait()),
-              {"rd \"100%% & more\"", "del \"%~f0\"", "exit"})},
+                     Wait("\"C:\\My Apps\\100%% & more\\setup.exe\"")),
+              {"cd..", "rd \"C:\\My Apps\\100%% & more\"", "del \"%~f0\"", "exit"})},
   };
-  for (const Case& c : cases) EXPECT_EQ(SelfDeleteBatchLines(c.dir, c.last), c.lines) << c.dir;
+  for (const Case& c : cases) EXPECT_EQ(SelfDeleteBatchLines(c.dir), c.lines) << c.dir;
 }
 
 // Parents the install created above the installed directory are removed after it, each only
-// when empty; never more than there are directories.
+// when empty and after the batch has left it; never more than there are directories.
 TEST(SelfDeleteBatch, CreatedParentsAreRemovedAfterTheDirectory) {
-  const std::vector<String> tail = {"cd..", "rd TOOL", "cd..", "rd ACME", "cd..", "rd PROGRA~1", "del \"%~f0\"", "exit"};
+  const std::vector<String> tail = {"cd..", "rd C:\\PROGRA~1\\ACME\\TOOL", "cd..", "rd C:\\PROGRA~1\\ACME",
+                                    "cd..", "rd C:\\PROGRA~1", "del \"%~f0\"", "exit"};
   for (size_t parents : {2u, 5u}) {
-    const auto lines = SelfDeleteBatchLines("C:\\PROGRA~1\\ACME\\TOOL\\", "TOOL", parents);
+    const auto lines = SelfDeleteBatchLines("C:\\PROGRA~1\\ACME\\TOOL\\", parents);
     ASSERT_GE(lines.size(), tail.size());
     EXPECT_EQ(std::vector<String>(lines.end() - static_cast<long>(tail.size()), lines.end()), tail) << parents;
   }
 }
 
 TEST(SelfDeleteBatch, NoBatchForAPathOffADrive) {
-  EXPECT_TRUE(SelfDeleteBatchLines("\\\\server\\share\\app\\", "app").empty());
-  EXPECT_TRUE(SelfDeleteBatchLines("app\\", "app").empty());
-  EXPECT_TRUE(SelfDeleteBatchLines("", "").empty());
+  EXPECT_TRUE(SelfDeleteBatchLines("\\\\server\\share\\app\\").empty());
+  EXPECT_TRUE(SelfDeleteBatchLines("app\\").empty());
+  EXPECT_TRUE(SelfDeleteBatchLines("").empty());
 }
 
 TEST(SelfDeleteBatch, WrittenToANewFileNeverIntoOneThatExists) {

@@ -7,9 +7,13 @@
 //
 //   gui_driver install SETUP_DIR SHOTS INSTALL_DIR   walks the wizard and installs
 //   gui_driver uninstall TITLE SHOTS                 starts the registered uninstall command
+//   gui_driver run DIRECTORY COMMAND_LINE            starts a program, touches nothing, and
+//                                                    prints "windows N" (visible windows it
+//                                                    showed) and "exit N" (its exit code)
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -337,6 +341,31 @@ int Uninstall(const string& title) {
   return failures ? 1 : 0;
 }
 
+// An unattended run: only watched. Every visible top-level window of the program is counted.
+int RunWatched(const string& directory, const string& command) {
+  Program p;
+  if (!Start(p, command, directory)) {
+    std::printf("exit -1\n");
+    return 1;
+  }
+  std::vector<HWND> seen;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (p.Running() && std::chrono::steady_clock::now() < end) {
+    Search s{p.process.dwProcessId, [&](HWND w) { return std::find(seen.begin(), seen.end(), w) == seen.end(); }};
+    ::EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&s));
+    if (s.found) {
+      seen.push_back(s.found);
+      std::printf("window \"%s\" of class %s\n", Text(s.found).c_str(), ClassOf(s.found).c_str());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  DWORD code = 0;
+  if (p.Running()) ::TerminateProcess(p.process.hProcess, 1);
+  ::GetExitCodeProcess(p.process.hProcess, &code);
+  std::printf("windows %zu\nexit %lu\n", seen.size(), static_cast<unsigned long>(code));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -349,6 +378,9 @@ int main(int argc, char** argv) {
     shots_dir = args[2];
     return Uninstall(args[1]);
   }
-  std::fprintf(stderr, "usage: gui_driver install SETUP_DIR SHOTS INSTALL_DIR | uninstall TITLE SHOTS\n");
+  if (args.size() == 3 && args[0] == "run") return RunWatched(args[1], args[2]);
+  std::fprintf(stderr,
+               "usage: gui_driver install SETUP_DIR SHOTS INSTALL_DIR | uninstall TITLE SHOTS | run DIRECTORY "
+               "COMMAND_LINE\n");
   return 2;
 }
