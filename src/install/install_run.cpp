@@ -222,17 +222,12 @@ void TInstallRun::FileNotInstalled(const String& target, const String& reason) {
 void TInstallRun::CopyPictures() {
   for (const String* picture : {&state_.LogoFile, &state_.BitmapFile}) {
     if (picture->empty()) continue;
-    const String written = install_dir_ + ExtractFileName(state_.WorkDir + *picture);
     try {
       CopyFileTo(services_.files, state_.WorkDir + *picture, install_dir_);
+      const String written = install_dir_ + ExtractFileName(state_.WorkDir + *picture);
       log_.Write(kInstalledFilesSection, written);
       Note("Copied " + written + " (" + std::to_string(CountInstalled(written)) + " bytes)");
     } catch (const Exception& e) {
-      // As in InstallFile: a copy that failed after creating its destination leaves a partial
-      // file of ours, which the uninstaller must remove.
-      const bool created = dynamic_cast<const EOSError*>(&e) && !dynamic_cast<const EFOpenError*>(&e) &&
-                           !dynamic_cast<const EFCreateError*>(&e);
-      if (created) log_.Write(kInstalledFilesSection, written);
       Note("Not copied " + *picture + " (the screen's picture, for the uninstaller): " + e.what());
     }
   }

@@ -151,13 +151,12 @@ std::vector<String> CheckInstallRecord(sim::SimMachine& m, bool stopped) {
   };
   for (const auto& [target, bytes] : SampleInstalledFiles(kInstallDir, "C:\\WINDOWS")) {
     const bool good = s.files.FileExists(target) && s.files.ReadWholeFile(target) == bytes;
-    // The pictures are copied for the uninstaller's screen only; a failed copy goes unreported
-    // (a partial one is named as installed all the same, so that the removal takes it away).
-    const bool picture = EndsWith(target, "\\logo.gif") || EndsWith(target, "\\backdrop.bmp");
     // A file the install began to write is named as installed (so that its removal takes it
     // away); when the write did not succeed it is named as failed too.
-    if (!good && !picture && named(installed, target) && !named(failed, target))
+    if (!good && named(installed, target) && !named(failed, target))
       problems.push_back("named as installed but wrong, and not named as failed: " + target);
+    // The pictures are copied for the uninstaller's screen only; a failed copy goes unreported.
+    const bool picture = EndsWith(target, "\\logo.gif") || EndsWith(target, "\\backdrop.bmp");
     if (!good && !stopped && !picture && !named(failed, target))
       problems.push_back("not installed and not named as failed: " + target);
   }
