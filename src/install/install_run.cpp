@@ -1,5 +1,6 @@
 #include "install/install_run.h"
 
+#include <optional>
 #include <unordered_map>
 
 #include "install/directories.h"
@@ -219,17 +220,31 @@ void TInstallRun::FileNotInstalled(const String& target, const String& reason) {
 }
 
 // The screen's pictures, for the installed uninstaller's screen; a failed copy is passed over.
+// One that failed after creating its destination leaves a partial file of ours: it goes again,
+// or, if it cannot, the log names it so that the removal takes it.
 void TInstallRun::CopyPictures() {
   for (const String* picture : {&state_.LogoFile, &state_.BitmapFile}) {
     if (picture->empty()) continue;
+    const String written = install_dir_ + ExtractFileName(state_.WorkDir + *picture);
+    std::optional<String> error;
     try {
       CopyFileTo(services_.files, state_.WorkDir + *picture, install_dir_);
-      const String written = install_dir_ + ExtractFileName(state_.WorkDir + *picture);
-      log_.Write(kInstalledFilesSection, written);
-      Note("Copied " + written + " (" + std::to_string(CountInstalled(written)) + " bytes)");
+    } catch (const EFOpenError& e) {
+      error = e.WithReason();
+    } catch (const EFCreateError& e) {
+      error = e.WithReason();
+    } catch (const EOSError& e) {
+      if (!services_.files.DeleteFile(written)) log_.Write(kInstalledFilesSection, written);
+      error = e.WithReason();
     } catch (const Exception& e) {
-      Note("Not copied " + *picture + " (the screen's picture, for the uninstaller): " + e.what());
+      error = e.what();
     }
+    if (error) {
+      Note("Not copied " + written + " (the screen's picture, for the uninstaller): " + *error);
+      continue;
+    }
+    log_.Write(kInstalledFilesSection, written);
+    Note("Copied " + written + " (" + std::to_string(CountInstalled(written)) + " bytes)");
   }
 }
 

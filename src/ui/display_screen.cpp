@@ -52,7 +52,7 @@ void TDisplayScreen::FormCreate() {
   }
 
   LicenseMemo = &Notebook1->Page(kLicensePage).Add<TMemo>("LicenseMemo");
-  LicenseMemo->SetBounds(8, 24, 415, 161);
+  LicenseMemo->SetBounds(8, 30, 415, 155);
   LicenseMemo->SetWordWrap(false);
   LicenseMemo->SetReadOnly(true);
 

@@ -141,8 +141,9 @@ void TDisplayScreen::BuildPages() {
   Label16 = &WrappedLabel(welcome, "Label16", 100, 176, 325, 32, "");
 
   TPage& license = Notebook1->Page(kLicensePage);
-  Label3 = &PlainLabel(license, "Label3", 8, 6,
-                       "Click on Accept to continue with install process. pgdn/pgup to view License information.");
+  // Two lines: the sentence is wider than the page.
+  Label3 = &WrappedLabel(license, "Label3", 8, 1, 415, 28,
+                         "Click on Accept to continue with install process. pgdn/pgup to view License information.");
   Label4 = &WrappedLabel(license, "Label4", 8, 190, 415, 34,
                          "You must select Accept or Decline to Continue with installation. if you accept "
                          "License then click Accept!");

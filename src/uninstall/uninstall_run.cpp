@@ -151,16 +151,22 @@ void UninstallRun::Kept(ui::TDisplayScreen& screen, const String& what, const St
   screen.RunState().Log.Write("Kept " + what + ": " + reason);
 }
 
-// The uninstall log goes last, whatever the install recorded about it.
-bool UninstallRun::IsOwnLog(const String& path) const { return SameTextAZ(path, uninstall_dir_ + kUninstallLogName); }
+// The uninstall log goes last, whatever the install recorded about it; the installed setup.exe
+// (this program) goes by the batch once the program has ended.
+bool UninstallRun::IsOwnFile(const String& path) const {
+  return SameTextAZ(path, uninstall_dir_ + kUninstallLogName) || SameTextAZ(path, uninstall_dir_ + "setup.exe");
+}
 
 void UninstallRun::DeleteInstalledFile(ui::TDisplayScreen& screen, const String& path) {
   FileSystem& files = screen.services().files;
+  if (kept_.Contains("file " + path)) return;  // tried once already
   files.SetAttributes(path, faNormal);
-  if (files.DeleteFile(path))
+  if (files.DeleteFile(path)) {
     screen.RunState().Log.Write("Removed file " + path);
-  else
+  } else {
+    ++not_removed_;
     Kept(screen, "file " + path, OsErrorText(files.LastError()));
+  }
 }
 
 void UninstallRun::RemoveFiles(ui::TDisplayScreen& screen, const RemovalScope& scope) {
@@ -181,7 +187,7 @@ void UninstallRun::RemoveFiles(ui::TDisplayScreen& screen, const RemovalScope& s
     } else {
       Status(screen, "Deleteing " + name);
       for (const FindData& entry : files.FindFiles(dir + name)) {
-        if ((entry.attributes & faDirectory) || IsOwnLog(dir + entry.name)) continue;
+        if ((entry.attributes & faDirectory) || IsOwnFile(dir + entry.name)) continue;
         if (scope.MayDeleteFile(dir + entry.name))
           DeleteInstalledFile(screen, dir + entry.name);
         else
@@ -199,7 +205,7 @@ void UninstallRun::Sweep(ui::TDisplayScreen& screen, const RemovalScope& scope, 
   Services& services = screen.services();
   const String d = IncludeTrailingBackslash(dir);
   for (const FindData& entry : services.files.FindFiles(d + "*.*")) {
-    if (entry.name == "." || entry.name == ".." || IsOwnLog(d + entry.name)) continue;
+    if (entry.name == "." || entry.name == ".." || IsOwnFile(d + entry.name)) continue;
     // A junction leads out of the directory: nothing there is this install's to sweep.
     if (entry.attributes & faReparsePoint) {
       Kept(screen, "junction " + d + entry.name, "not made by this setup");
@@ -229,7 +235,7 @@ void UninstallRun::ReportKeptFolders(ui::TDisplayScreen& screen, const RemovalSc
   for (const String& dir : dirs) {
     if (!RemovalScope::IsFullPath(dir) || seen.Contains(dir) || !files.DirectoryExists(dir)) continue;
     seen.Add(dir);
-    if (batch_ && SameTextAZ(IncludeTrailingBackslash(dir), uninstall_dir_)) {
+    if (batch_ && removal_done_ && SameTextAZ(IncludeTrailingBackslash(dir), uninstall_dir_)) {
       Kept(screen, "folder " + dir, "it holds the running setup program; " + *batch_ +
                                         " removes both once the program has ended, if nothing else is left");
     } else if (!scope.WasCreated(dir)) {
@@ -247,9 +253,23 @@ void UninstallRun::ReportKeptFolders(ui::TDisplayScreen& screen, const RemovalSc
   }
 }
 
+// An empty title, or one holding a backslash, would name another key (or the whole list) below
+// Uninstall.
+void UninstallRun::EraseRegistration(ui::TDisplayScreen& screen) {
+  if (uninstall_title_.empty() || uninstall_title_.find('\\') != String::npos) {
+    Kept(screen, "the Add/Remove entry", "the title is empty or holds a backslash");
+    return;
+  }
+  TRegIniFile registration(screen.services().registry, "Software");
+  registration.SetRootKey(RegRoot::LocalMachine);
+  registration.EraseSection(kUninstallKey + uninstall_title_);
+  screen.RunState().Log.Write("Removed the Add/Remove entry HKEY_LOCAL_MACHINE\\" + String(kUninstallKey) +
+                              uninstall_title_);
+}
+
 void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
   Services& services = screen.services();
-  removal_done_ = true;
+  not_removed_ = 0;
   StartPhase(screen, 0);
   const String w = UpperCaseAZ(GetWindowsDir(services.files));
   system_dirs_ = {w + "\\", w + "\\SYSTEM\\", w + "\\SYSTEM32\\", w + "\\FONTS\\"};
@@ -302,26 +322,26 @@ void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
   screen.TextInfo2->SetCaption("All Files,Folders and Icons Removed");
   screen.ProcessMessages();
 
-  // An empty title, or one holding a backslash, would name another key (or the whole list)
-  // below Uninstall.
-  if (!uninstall_title_.empty() && uninstall_title_.find('\\') == String::npos) {
-    TRegIniFile registration(services.registry, "Software");
-    registration.SetRootKey(RegRoot::LocalMachine);
-    registration.EraseSection(kUninstallKey + uninstall_title_);
-    log.Write("Removed the Add/Remove entry HKEY_LOCAL_MACHINE\\" + String(kUninstallKey) + uninstall_title_);
-  } else {
-    Kept(screen, "the Add/Remove entry", "the title is empty or holds a backslash");
-  }
-
   const String work = screen.RunState().WorkDir;
   if (work.size() > 4) {
     // The program's own current directory would keep the installed directory in place.
     services.files.SetCurrentDirectory(ExtractFilePath(ExcludeTrailingBackslash(work)));
     Sweep(screen, scope, work);
   }
-  // The log is the uninstaller's own record; it goes whatever else stays.
-  if (services.files.DeleteFile(uninstall_dir_ + kUninstallLogName))
-    log.Write("Removed file " + uninstall_dir_ + kUninstallLogName);
+  // Installed files that could not be deleted (in use, access denied) keep the registration,
+  // the uninstall log and the program, so that the removal can be started again to finish.
+  // Files kept on purpose (answered No) do not.
+  removal_done_ = not_removed_ == 0;
+  if (!removal_done_) {
+    state.RunFailed = true;
+    screen.TextInfo2->SetCaption("Not Everything Could Be Removed: Start Again Later");
+    Kept(screen, "the Add/Remove entry, " + uninstall_dir_ + kUninstallLogName + " and setup.exe",
+         std::to_string(not_removed_) + " installed files could not be removed; start the removal again to finish it");
+  } else {
+    EraseRegistration(screen);
+    if (services.files.DeleteFile(uninstall_dir_ + kUninstallLogName))
+      log.Write("Removed file " + uninstall_dir_ + kUninstallLogName);
+  }
   // Parents the install created around what it used (C:\Apps of C:\Apps\Tool) are named by no
   // [Files] or [Folder] key; they go too once empty.
   for (const String& dir : scope.UnnamedCreatedFoldersDeepestFirst()) RemoveFolder(screen, dir);

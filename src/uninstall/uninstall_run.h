@@ -42,7 +42,8 @@ class UninstallRun : public ui::UninstallPreparer {
   const String& UninstallTitle() const { return uninstall_title_; }
   // The batch this run wrote, if any.
   const std::optional<String>& SelfDeleteBatch() const { return batch_; }
-  // Whether "&Start" ran the removal: only then is the batch to run.
+  // Whether "&Start" ran the removal to its end: only then is the batch to run. A removal that
+  // could not delete every installed file leaves the program to be started again.
   bool RemovalDone() const { return removal_done_; }
 
  private:
@@ -54,7 +55,8 @@ class UninstallRun : public ui::UninstallPreparer {
   bool ConfirmProtected(ui::TDisplayScreen& screen, const String& file);
   void Sweep(ui::TDisplayScreen& screen, const RemovalScope& scope, const String& dir);
   void DeleteInstalledFile(ui::TDisplayScreen& screen, const String& path);
-  bool IsOwnLog(const String& path) const;
+  bool IsOwnFile(const String& path) const;
+  void EraseRegistration(ui::TDisplayScreen& screen);
   void RemoveFolder(ui::TDisplayScreen& screen, const String& dir);
   // The run log's line for what stays, once per thing.
   void Kept(ui::TDisplayScreen& screen, const String& what, const String& reason);
@@ -66,6 +68,7 @@ class UninstallRun : public ui::UninstallPreparer {
   std::optional<String> batch_;
   bool removal_done_ = false;
   bool yes_to_all_ = false;
+  int not_removed_ = 0;
   std::vector<String> system_dirs_;
   ui::TLabel* status_ = nullptr;
   install::PathSet kept_;

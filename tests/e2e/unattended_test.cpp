@@ -109,7 +109,9 @@ TEST_F(Unattended, InstallsWithoutQuestionsAndTheQuietCommandRemovesIt) {
   const std::vector<String> removal_log = RunLogLines(files(), "C:\\WINDOWS\\uninstall.log");
   EXPECT_EQ(removal_log[3], "Mode: uninstall, very silent (no window)");
   EXPECT_EQ(removal_log.back(), "Result: success (exit code 0)");
+  EXPECT_TRUE(StartsAny(removal_log, "Kept folder C:\\Program Files\\Orbit: it holds the running setup program"));
   for (const String& file : installed) {
+    if (EndsWith(file, "\\setup.exe")) continue;  // the batch's, once the program has ended
     // Shortcuts go without a question; other files in the Windows directory are kept (No).
     const bool asked = StartsWith(file, "C:\\WINDOWS\\") && !EndsWith(file, ".lnk");
     EXPECT_TRUE(StartsAny(removal_log, (asked ? "Kept " : "Removed file ") + file)) << file;

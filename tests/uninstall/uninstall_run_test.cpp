@@ -277,6 +277,38 @@ TEST_F(Uninstaller, TheBatchRemovesTheDirectoryAndItsCreatedParentsOnceEmpty) {
   }
 }
 
+// An installed file that cannot be deleted (in use) fails the removal but leaves it to be
+// started again: the registration, the log and the program stay, no batch runs. The second
+// removal finishes the job.
+TEST_F(Uninstaller, AFileInUseLeavesTheRemovalToBeStartedAgain) {
+  Put(kDir + "tool.exe");
+  Put(kDir + "tool.dll");
+  WriteLog(Log({{"Files", {kDir + "*.*"}},
+                {"Installed Files", {kDir + "setup.exe", kDir + "install.cfg", kDir + "tool.exe", kDir + "tool.dll"}},
+                {"Created Folders", {kDir}}}));
+  m_.machine().SetInUse(kDir + "tool.dll", true);
+  Start({"Acme", "Tool"});
+  PressStart();
+  EXPECT_TRUE(screen().RunState().RunFailed);
+  EXPECT_FALSE(files().FileExists(kDir + "tool.exe"));
+  EXPECT_TRUE(RunLogHas("Kept file C:\\Program Files\\Acme\\Tool\\tool.dll: in use by another program"));
+  EXPECT_TRUE(RunLogHas("Kept the Add/Remove entry, C:\\Program Files\\Acme\\Tool\\uninstaller.cfg and setup.exe: 1 "
+                        "installed files could not be removed; start the removal again to finish it"));
+  End();
+  EXPECT_FALSE(Logged("open C:\\WINDOWS\\Temp\\trevosa.bat"));
+  EXPECT_FALSE(files().FileExists("C:\\WINDOWS\\Temp\\trevosa.bat"));
+  EXPECT_TRUE(services().registry.KeyExists(RegRoot::LocalMachine, kKey));
+  for (const char* name : {"setup.exe", "uninstaller.cfg", "tool.dll"}) EXPECT_TRUE(files().FileExists(kDir + name)) << name;
+
+  m_.machine().SetInUse(kDir + "tool.dll", false);
+  Start({"Acme", "Tool"});
+  PressStart();
+  EXPECT_FALSE(screen().RunState().RunFailed);
+  End();
+  EXPECT_FALSE(services().registry.KeyExists(RegRoot::LocalMachine, kKey));
+  EXPECT_FALSE(files().DirectoryExists(ExcludeTrailingBackslash(kDir)));
+}
+
 // A log without the install's record of what it wrote: only exact file keys are deleted, masks
 // delete nothing, no directory is removed or swept.
 TEST_F(Uninstaller, ALogWithoutOwnershipDeletesOnlyNamedFiles) {

@@ -104,7 +104,11 @@ std::vector<HWND> Win32View::TabStops() {
 
 void Win32View::Focus(HWND w) {
   ::SetFocus(w);
-  if (::SendMessageA(w, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) ::SendMessageA(w, EM_SETSEL, 0, -1);
+  // A field's text is selected for typing over; a memo (the licence) shows its start unmarked.
+  if (::SendMessageA(w, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
+    const bool memo = ::GetWindowLongA(w, GWL_STYLE) & ES_MULTILINE;
+    ::SendMessageA(w, EM_SETSEL, 0, memo ? 0 : -1);
+  }
 }
 
 void Win32View::FocusNext(bool forward) {
