@@ -59,13 +59,20 @@ String DataText(const RegValue& value) {
   return hex;
 }
 
-const sim::RegKey* FindKey(const sim::RegTree& tree, const String& path) {
+// The key at path (names compared without regard to case); stored, when given, takes its path
+// with the names as the registry keeps them.
+const sim::RegKey* FindKey(const sim::RegTree& tree, const String& path, String* stored = nullptr) {
   const std::vector<String> names = sim::SplitKeyPath(path);
   if (names.empty()) return nullptr;
   const sim::RegKey* key = SameTextAZ(names[0], tree.local_machine.name)  ? &tree.local_machine
                            : SameTextAZ(names[0], tree.current_user.name) ? &tree.current_user
                                                                           : nullptr;
-  for (size_t i = 1; key && i < names.size(); ++i) key = key->Find(names[i]);
+  String kept = key ? key->name : String();
+  for (size_t i = 1; key && i < names.size(); ++i) {
+    key = key->Find(names[i]);
+    if (key) kept += "\\" + key->name;
+  }
+  if (key && stored) *stored = kept;
   return key;
 }
 
@@ -145,11 +152,12 @@ MachineState MachineState::Take(const sim::SimMachine& machine) {
 }
 
 String NewSubkey(const MachineState& before, const MachineState& after, const String& parent) {
-  const sim::RegKey* now = FindKey(after.registry, parent);
+  String stored;
+  const sim::RegKey* now = FindKey(after.registry, parent, &stored);
   const sim::RegKey* was = FindKey(before.registry, parent);
   if (!now) return String();
   for (const auto& sub : now->subkeys)
-    if (!was || !was->Find(sub->name)) return parent + "\\" + sub->name;
+    if (!was || !was->Find(sub->name)) return stored + "\\" + sub->name;
   return String();
 }
 

@@ -32,7 +32,8 @@ struct EntryName {
 EntryName NameOfEntry(const String& entry);
 
 // The Add/Remove entry the install made: the key below parent (a registry key path) that
-// before lacks and after holds, by its full path; empty when there is none.
+// before lacks and after holds, by its full path with the names as the registry keeps them;
+// empty when there is none.
 String NewSubkey(const MachineState& before, const MachineState& after, const String& parent);
 
 // Fills the install's part of report (files, folders, shortcuts, INI and registry values, the

@@ -6,6 +6,7 @@
 #include "app/windowless_front_end.h"
 #include "config/screen_config.h"
 #include "install/uninstall_log_sections.h"
+#include "install/uninstall_registration.h"
 #include "platform/sim/command_line.h"
 #include "platform/sim/machine_settings.h"
 #include "setup/registry.h"
@@ -23,7 +24,6 @@ namespace {
 // The machine's clock stands still, so that what the runs write (InstallDate, the work
 // folder's name, log times) is the same on every run of the tool.
 const char* const kClock = "2026-12-15 09:05:07";
-const char* const kUninstallParent = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 const char* const kInstallLog = "C:\\WINDOWS\\Temp\\trevosa-simulate-install.log";
 const char* const kUninstallLog = "C:\\WINDOWS\\Temp\\trevosa-simulate-uninstall.log";
 
@@ -152,7 +152,8 @@ SimulationReport Simulate(const SimulationRequest& request) {
 
   const MachineState installed = MachineState::Take(machine);
   const std::set<String> ignored{UpperCaseAZ(kInstallLog), UpperCaseAZ(kUninstallLog)};
-  report.add_remove_key = NewSubkey(before, installed, kUninstallParent);
+  report.add_remove_key =
+      NewSubkey(before, installed, "HKEY_LOCAL_MACHINE" + ExcludeTrailingBackslash(install::kUninstallKey));
   report.title = Title(machine, report.source_dir, report.add_remove_key);
   DescribeInstall(before, installed, machine, ignored, report);
   report.install_dir = ValueOf(report.add_remove_values, "InstallLocation");
