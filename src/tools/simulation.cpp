@@ -146,7 +146,7 @@ SimulationReport Simulate(const SimulationRequest& request) {
 
   std::vector<String> args{"/VERYSILENT", String("/LOG=") + kInstallLog};
   if (request.install_dir) args.push_back("/DIR=" + *request.install_dir);
-  report.install = RunSetup(machine, report.source_dir + "setup.exe " + TypedArguments(args), report.source_dir,
+  report.install = RunSetup(machine, "\"" + report.source_dir + "setup.exe\" " + TypedArguments(args), report.source_dir,
                             args, kInstallLog);
   report.exit_code = report.install.exit_code;
 
