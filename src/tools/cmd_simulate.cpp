@@ -2,8 +2,8 @@
 // machine as setup /VERYSILENT does, removes it as Windows does, and reports what the install
 // wrote and what the removal left behind, with the reason for each leftover. The exit code is
 // the setup program's (0, 1602, 1603, 3010; the process status keeps their low 8 bits): the
-// install's, or the removal's when that did not succeed; 1 when a run could not be carried out,
-// 2 a usage error.
+// install's, or the removal's when that is not 0; 1 when a run could not be carried out, 2 a
+// usage error.
 #include <cctype>
 #include <cstdio>
 #include <memory>

@@ -74,7 +74,7 @@ struct SimulationReport {
   std::optional<ProgramRun> uninstall;
   String uninstall_not_run;  // why the registered command could not be started
   std::vector<Leftover> leftovers;
-  int exit_code = 0;  // the setup program's: the install's, or the removal's when that failed
+  int exit_code = 0;  // the setup program's: the install's, or the removal's when that is not 0
 };
 
 struct SimulationRequest {
