@@ -224,9 +224,9 @@ count_driver "$work/uninstall.log"
 /usr/lib/wine/wineserver64 -w 2>/dev/null || true
 check "Uninstall key is gone" bash -c "! $wine reg query '$uninstall_key'"
 check "configured registry key is gone" bash -c "! $wine reg query 'HKLM\\Software\\Orbit Labs\\Orbit Notes'"
+check "the key the install created above it is gone" bash -c "! $wine reg query 'HKLM\\Software\\Orbit Labs'"
 check "install directory is gone" test ! -e "$unix_install_dir"
-# Every file the install made is gone again (the Software\Orbit Labs parent keys stay on purpose:
-# they are not the application's alone).
+# Every file the install made is gone again, and the keys it created on the way to its own.
 files_now >"$work/files.after"
 comm -13 "$work/files.before" "$work/files.after" >"$work/files.left"
 check "no file of the install remains" test ! -s "$work/files.left"

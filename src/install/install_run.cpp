@@ -119,6 +119,7 @@ void TInstallRun::OpenLog() {
   log_.Open(path);
   log_.Write(kInstalledFilesSection, path);
   for (const String& dir : previous_.created_folders) log_.Write(kCreatedFoldersSection, dir);
+  for (const String& key : previous_.created_keys) log_.Write(kCreatedKeysSection, key);
 }
 
 void TInstallRun::CreateDirectory(const String& dir) {

@@ -21,6 +21,7 @@ PreviousInstall ReadPreviousInstall(FileSystem& files, const String& log_path, c
   for (const String& dir : log.KeyNames(kCreatedFoldersSection))
     if (files.DirectoryExists(dir)) previous.created_folders.push_back(dir);
   for (const String& file : log.KeyNames(kInstalledFilesSection)) previous.installed_files.Add(file);
+  previous.created_keys = log.KeyNames(kCreatedKeysSection);
   return previous;
 }
 

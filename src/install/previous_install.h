@@ -12,6 +12,8 @@ struct PreviousInstall {
   // Its [Created Folders] that still exist, in log order: carried into the new log so that an
   // uninstall still removes them.
   std::vector<String> created_folders;
+  // Its [Created Keys], in log order.
+  std::vector<String> created_keys;
   // Its [Installed Files]: files that are the application's own, not the user's.
   PathSet installed_files;
 };

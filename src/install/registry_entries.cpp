@@ -117,6 +117,15 @@ void WriteIniRegEntries(Services& services, const TStringList& entries, Uninstal
     log.Write(kRegistrySection, r.target + "\\" + r.section);
     const bool local_machine = r.UnderLocalMachine();
     const String rest = r.KeyBelowRoot();
+    // The keys this write creates are named first, so that the removal can take them once they
+    // are empty again.
+    const RegRoot root = local_machine ? RegRoot::LocalMachine : RegRoot::CurrentUser;
+    String path;
+    for (const String& part : SplitNonEmpty(JoinKey(rest, r.section), "\\")) {
+      path = JoinKey(path, part);
+      if (!services.registry.KeyExists(root, path))
+        log.Write(kCreatedKeysSection, String(local_machine ? kLocalMachine : "HKEY_CURRENT_USER") + "\\" + path);
+    }
     // Opened from the root directly: a registry INI accessor on rest would first create that
     // key below HKEY_CURRENT_USER, a key nothing removes later.
     TRegistry reg(services.registry);

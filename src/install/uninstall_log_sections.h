@@ -18,6 +18,10 @@ inline constexpr const char* kInstalledFilesSection = "Installed Files";
 // Every directory this install created that did not exist before; only these are removed or
 // swept. A reinstall carries the earlier install's entries forward.
 inline constexpr const char* kCreatedFoldersSection = "Created Folders";
+// Every registry key this install created that did not exist before, by its root's name and
+// path ("HKEY_CURRENT_USER\Software\Acme"): removed once it holds nothing. A reinstall carries the
+// earlier install's entries forward.
+inline constexpr const char* kCreatedKeysSection = "Created Keys";
 // Destinations the install could not write (a key each, empty value); present only when some
 // files were not installed.
 inline constexpr const char* kFailedFilesSection = "Failed Files";

@@ -11,4 +11,10 @@ namespace trevosa::uninstall {
 // False when the path was refused (too near its root).
 bool EraseLoggedRegistryPath(Services& services, const String& path);
 
+enum class KeyRemoval { Removed, Gone, HoldsData, Refused };
+// Deletes the key a [Created Keys] entry names ("HKEY_CURRENT_USER\Software\Acme") when it has
+// neither subkeys nor values. Refused: a root other than the two the install writes, or a key
+// less than two levels below its root.
+KeyRemoval RemoveCreatedKeyIfEmpty(Services& services, const String& path);
+
 }  // namespace trevosa::uninstall

@@ -46,6 +46,7 @@ RemovalScope RemovalScope::Read(Services& services, const String& log_path) {
   IniText ini(text);
   for (const String& f : ini.KeyNames(install::kInstalledFilesSection)) scope.AddInstalledFile(f);
   for (const String& d : ini.KeyNames(install::kCreatedFoldersSection)) scope.AddCreatedFolder(d);
+  scope.created_keys = ini.KeyNames(install::kCreatedKeysSection);
   for (const String& f : scope.files)
     if (!IsMask(f) && IsFullPath(f)) scope.exact_files_.insert(Normal(f));
   return scope;

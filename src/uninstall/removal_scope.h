@@ -25,6 +25,8 @@ class RemovalScope {
   // Keys of [Files], [Folder] and [Registry] in file order, as the profile service lists them.
   std::vector<String> files, folders, registry;
   String title;  // [Name] Title
+  // [Created Keys]: keys the install created, each to go once it holds nothing.
+  std::vector<String> created_keys;
 
   bool RecordsOwnership() const { return records_ownership_; }
   // Whether the file at path (a full path) may be deleted.

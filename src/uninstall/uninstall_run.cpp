@@ -1,5 +1,7 @@
 #include "uninstall/uninstall_run.h"
 
+#include <algorithm>
+
 #include "install/uninstall_log_sections.h"
 #include "setup/registry.h"
 #include "setup/run_state.h"
@@ -267,6 +269,23 @@ void UninstallRun::EraseRegistration(ui::TDisplayScreen& screen) {
                               uninstall_title_);
 }
 
+// Keys the install created on the way to its entries' keys, deepest first, each once empty.
+void UninstallRun::RemoveCreatedKeys(ui::TDisplayScreen& screen, const RemovalScope& scope) {
+  std::vector<String> keys = scope.created_keys;
+  auto depth = [](const String& key) { return std::count(key.begin(), key.end(), '\\'); };
+  std::stable_sort(keys.begin(), keys.end(), [&](const String& a, const String& b) { return depth(a) > depth(b); });
+  for (const String& key : keys) {
+    switch (RemoveCreatedKeyIfEmpty(screen.services(), key)) {
+      case KeyRemoval::Removed: screen.RunState().Log.Write("Removed registry key " + key); break;
+      case KeyRemoval::HoldsData: Kept(screen, "registry key " + key, "it holds keys or values the install did not write"); break;
+      case KeyRemoval::Refused:
+        Kept(screen, "registry key " + key, "too near its root, or below a root the install does not write");
+        break;
+      case KeyRemoval::Gone: break;
+    }
+  }
+}
+
 void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
   Services& services = screen.services();
   not_removed_ = 0;
@@ -315,6 +334,7 @@ void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
       else
         Kept(screen, "registry key " + path, "too near its root to belong to one application");
     }
+    RemoveCreatedKeys(screen, scope);
   }
 
   screen.Remove->SetCaption("Close");

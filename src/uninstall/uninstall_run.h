@@ -57,6 +57,7 @@ class UninstallRun : public ui::UninstallPreparer {
   void DeleteInstalledFile(ui::TDisplayScreen& screen, const String& path);
   bool IsOwnFile(const String& path) const;
   void EraseRegistration(ui::TDisplayScreen& screen);
+  void RemoveCreatedKeys(ui::TDisplayScreen& screen, const RemovalScope& scope);
   void RemoveFolder(ui::TDisplayScreen& screen, const String& dir);
   // The run log's line for what stays, once per thing.
   void Kept(ui::TDisplayScreen& screen, const String& what, const String& reason);

@@ -5,14 +5,11 @@ namespace trevosa::test {
 const std::vector<LeftOver>& SampleLeftOvers() {
   static const std::vector<LeftOver> left{
       {"events", "the event log records what happened; it is not part of the machine's state"},
-      {"key [HKEY_LOCAL_MACHINE\\Software\\Orbit Labs]",
-       "the log names the keys of the configured entries (Target\\Section); their parent, created on "
-       "the way, is not the application's alone"},
-      {"key [HKEY_CURRENT_USER\\Software\\Orbit Labs]", "the same, below HKEY_CURRENT_USER"},
       {"file c/WINDOWS/Temp/Trevosa Setup Log *", "the run log of the install, the administrator's record"},
       {"file c/WINDOWS/Temp/Trevosa Uninstall Log *", "the run log of the removal"},
       {"key [HKEY_CURRENT_USER\\Software]",
-       "the same: on the old layout the user's key has no Software key until the install writes one"},
+       "on the old layout the user's key has no Software key until the install writes one; a key right "
+       "below a root is never removed"},
   };
   return left;
 }

@@ -81,19 +81,21 @@ struct EntryCase {
   const char* record;
   const char* logged;  // the [Registry] key
   Written written;
+  const char* created = "";  // the [Created Keys] key; empty: as logged
 };
 
-// Each record's key is cleared of what an earlier install left, then written and logged.
+// Each record's key is cleared of what an earlier install left, then written and logged, with
+// the keys the write creates.
 TEST(IniRegEntries, RegistryRecordsAreClearedWrittenAndLogged) {
   const EntryCase cases[] = {
       {"HKEY_LOCAL_MACHINE\\Software\\Acme,Tool,Path,C:\\Tool", "HKEY_LOCAL_MACHINE\\Software\\Acme\\Tool",
        {RegRoot::LocalMachine, "Software\\Acme\\Tool", "Path", "C:\\Tool"}},
       {"hkey_local_machine\\Software\\Acme,Tool,Path,C:\\Tool", "hkey_local_machine\\Software\\Acme\\Tool",
-       {RegRoot::LocalMachine, "Software\\Acme\\Tool", "Path", "C:\\Tool"}},
+       {RegRoot::LocalMachine, "Software\\Acme\\Tool", "Path", "C:\\Tool"}, "HKEY_LOCAL_MACHINE\\Software\\Acme\\Tool"},
       {"HKEY_CURRENT_USER\\Software\\Acme,Tool,Path,C:\\Tool", "HKEY_CURRENT_USER\\Software\\Acme\\Tool",
        {RegRoot::CurrentUser, "Software\\Acme\\Tool", "Path", "C:\\Tool"}},
       {"HKEY_CLASSES_ROOT\\Software\\Acme,Tool,Path,C:\\Tool", "HKEY_CLASSES_ROOT\\Software\\Acme\\Tool",
-       {RegRoot::CurrentUser, "Software\\Acme\\Tool", "Path", "C:\\Tool"}},
+       {RegRoot::CurrentUser, "Software\\Acme\\Tool", "Path", "C:\\Tool"}, "HKEY_CURRENT_USER\\Software\\Acme\\Tool"},
       {"HKEY_LOCAL_MACHINE\\Software\\Acme,Tool,Path,C:\\Tool,dropped", "HKEY_LOCAL_MACHINE\\Software\\Acme\\Tool",
        {RegRoot::LocalMachine, "Software\\Acme\\Tool", "Path", "C:\\Tool"}},
       {"HKEY_CURRENT_USER\\Software\\Acme,Tool", "HKEY_CURRENT_USER\\Software\\Acme\\Tool",
@@ -114,7 +116,10 @@ TEST(IniRegEntries, RegistryRecordsAreClearedWrittenAndLogged) {
     const Written& w = c.written;
     EXPECT_EQ(reg.ValueNames(w.root, w.key), std::vector<String>{w.name}) << c.record;
     EXPECT_EQ(reg.QueryValue(w.root, w.key, w.name), (RegValue{REG_TYPE_SZ, w.data})) << c.record;
-    EXPECT_EQ(log.Text(), String("[Registry]\r\n") + c.logged + "=\r\n") << c.record;
+    // The key below Software\Acme did not exist: the log names it as created.
+    const String created = *c.created ? c.created : c.logged;
+    EXPECT_EQ(log.Text(), String("[Registry]\r\n") + c.logged + "=\r\n\r\n[Created Keys]\r\n" + created + "=\r\n")
+        << c.record;
   }
 }
 

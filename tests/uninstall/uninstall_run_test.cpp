@@ -477,6 +477,42 @@ TEST_F(Uninstaller, InstallModeCleanupRemovesTheWorkDirectoryOnly) {
 namespace trevosa::uninstall {
 namespace {
 
+// Keys the install created go deepest first once empty; one that holds what someone else wrote
+// stays with its parents, and the run log says why.
+TEST_F(Uninstaller, CreatedKeysGoOnceEmpty) {
+  RegistryStore& reg = services().registry;
+  reg.CreateKey(RegRoot::CurrentUser, "Software\\Acme\\Tool\\Options");
+  reg.CreateKey(RegRoot::LocalMachine, "Software\\Acme\\Shared");
+  reg.SetValue(RegRoot::LocalMachine, "Software\\Acme\\Shared", "Other", {REG_TYPE_SZ, "another application's"});
+  Put(kDir + "tool.exe");
+  WriteLog(Log({{"Files", {kDir + "*.*"}},
+                {"Registry", {"HKEY_CURRENT_USER\\Software\\Acme\\Tool\\Options"}},
+                {"Installed Files", {kDir + "setup.exe", kDir + "install.cfg", kDir + "tool.exe"}},
+                {"Created Keys", {"HKEY_CURRENT_USER\\Software\\Acme", "HKEY_CURRENT_USER\\Software\\Acme\\Tool",
+                                  "HKEY_CURRENT_USER\\Software\\Acme\\Tool\\Options", "HKEY_LOCAL_MACHINE\\Software\\Acme",
+                                  "HKEY_LOCAL_MACHINE\\Software\\Acme\\Shared", "HKEY_CURRENT_USER\\Software",
+                                  "HKEY_CLASSES_ROOT\\Acme\\Tool"}}}));
+  reg.CreateKey(RegRoot::CurrentUser, "Acme\\Tool");
+  Start({"Acme", "Tool"});
+  PressStart();
+  EXPECT_FALSE(reg.KeyExists(RegRoot::CurrentUser, "Software\\Acme"));
+  EXPECT_TRUE(reg.KeyExists(RegRoot::CurrentUser, "Software"));
+  EXPECT_TRUE(reg.QueryValue(RegRoot::LocalMachine, "Software\\Acme\\Shared", "Other").has_value());
+  EXPECT_TRUE(reg.KeyExists(RegRoot::CurrentUser, "Acme\\Tool"));
+  for (const char* line : {"Removed registry key HKEY_CURRENT_USER\\Software\\Acme\\Tool",
+                           "Removed registry key HKEY_CURRENT_USER\\Software\\Acme",
+                           "Kept registry key HKEY_LOCAL_MACHINE\\Software\\Acme\\Shared: it holds keys or values the "
+                           "install did not write",
+                           "Kept registry key HKEY_LOCAL_MACHINE\\Software\\Acme: it holds keys or values the install "
+                           "did not write",
+                           "Kept registry key HKEY_CURRENT_USER\\Software: too near its root, or below a root the "
+                           "install does not write",
+                           "Kept registry key HKEY_CLASSES_ROOT\\Acme\\Tool: too near its root, or below a root the "
+                           "install does not write"})
+    EXPECT_TRUE(RunLogHas(line)) << line;
+  End();
+}
+
 // A logged registry path erases its key; one naming a root, or a single key below it, erases
 // nothing.
 TEST(LoggedRegistryPath, ErasesOnlyKeysTwoLevelsBelowTheirRoot) {
