@@ -41,7 +41,10 @@ RemovalScope RemovalScope::Read(Services& services, const String& log_path) {
   String text;
   try {
     if (services.files.FileExists(log_path)) text = services.files.ReadWholeFile(log_path);
-  } catch (const Exception&) {
+  } catch (const EOSError& e) {
+    scope.read_error_ = e.WithReason();
+  } catch (const Exception& e) {
+    scope.read_error_ = e.what();
   }
   IniText ini(text);
   for (const String& f : ini.KeyNames(install::kInstalledFilesSection)) scope.AddInstalledFile(f);

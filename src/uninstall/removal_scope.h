@@ -29,6 +29,9 @@ class RemovalScope {
   std::vector<String> created_keys;
 
   bool RecordsOwnership() const { return records_ownership_; }
+  // Why the log that is there could not be read whole; empty when it could, or when there is
+  // none. A log read in part must not pass for one without the install's record.
+  const String& ReadError() const { return read_error_; }
   // Whether the file at path (a full path) may be deleted.
   bool MayDeleteFile(const String& path) const;
   // Whether a [Files] key deletes its one file by name (no mask), given MayDeleteFile.
@@ -51,6 +54,7 @@ class RemovalScope {
  private:
   static String Normal(const String& path);
   bool records_ownership_ = false;
+  String read_error_;
   std::unordered_set<String> installed_files_;
   std::unordered_map<String, String> created_folders_;  // normal form -> as logged
   std::unordered_set<String> exact_files_;  // the cautious reading: [Files] keys without a mask

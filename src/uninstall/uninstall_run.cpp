@@ -301,6 +301,17 @@ void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
   RunLog& log = state.Log;
   log.Write("Uninstalling \"" + uninstall_title_ + "\" from " + uninstall_dir_);
   state.RunCompleted = true;
+  if (!scope.ReadError().empty()) {
+    // Nothing is removed, and everything stays for a removal that can read the log.
+    state.RunFailed = true;
+    removal_done_ = false;
+    Status(screen, "Unable to Read uninstaller.cfg!!");
+    log.Write("Stopped: " + scope.ReadError() + "; nothing was removed");
+    screen.Remove->SetCaption("Close");
+    screen.Remove->SetEnabled(true);
+    screen.Close();
+    return;
+  }
   if (scope.files.empty()) {
     state.RunFailed = true;
     Status(screen, "Unable to Find uninstall.cfg!!");

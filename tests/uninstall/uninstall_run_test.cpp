@@ -477,6 +477,26 @@ TEST_F(Uninstaller, InstallModeCleanupRemovesTheWorkDirectoryOnly) {
 namespace trevosa::uninstall {
 namespace {
 
+// A log that is there but cannot be read would pass for one without the install's record: the
+// removal stops, removes nothing and leaves itself to be started again.
+TEST_F(Uninstaller, AnUnreadableLogStopsTheRemovalBeforeAnything) {
+  Put(kDir + "tool.exe");
+  WriteLog(Log({{"Files", {kDir + "*.*"}},
+                {"Installed Files", {kDir + "setup.exe", kDir + "install.cfg", kDir + "tool.exe"}},
+                {"Created Folders", {kDir}}}));
+  Start({"Acme", "Tool"});
+  m_.machine().SetInUse(kDir + "uninstaller.cfg", true);
+  PressStart();
+  EXPECT_TRUE(screen().RunState().RunFailed);
+  EXPECT_TRUE(RunLogHas("Stopped: Cannot open file C:\\Program Files\\Acme\\Tool\\uninstaller.cfg (in use by another "
+                        "program); nothing was removed"));
+  End();
+  EXPECT_FALSE(Logged("open C:\\WINDOWS\\Temp\\trevosa.bat"));
+  for (const char* name : {"setup.exe", "install.cfg", "tool.exe", "uninstaller.cfg"})
+    EXPECT_TRUE(files().FileExists(kDir + name)) << name;
+  EXPECT_TRUE(services().registry.KeyExists(RegRoot::LocalMachine, kKey));
+}
+
 // Keys the install created go deepest first once empty; one that holds what someone else wrote
 // stays with its parents, and the run log says why.
 TEST_F(Uninstaller, CreatedKeysGoOnceEmpty) {
