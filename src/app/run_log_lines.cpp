@@ -44,7 +44,7 @@ void WriteLogHeader(Services& services, const ProgramStart& start, const std::ve
   log.Write(String("Trevosa setup program ") + kTrevosaVersion);
   String command;
   for (const String& arg : args) command += " " + QuotedIfBlank(arg);
-  log.Write("Command line:" + command);
+  log.Write("Command line:" + (command.empty() ? String(" (no arguments)") : command));
   log.Write("Started " + DateTimeText(services.clock.Now()) + " in " + start.start.start_dir);
   log.Write("Mode: " + ModeText(start));
 }

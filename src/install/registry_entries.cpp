@@ -53,7 +53,7 @@ IniRegRecord SplitIniRegRecord(const String& record) {
   return r;
 }
 
-void EraseRegistryPath(Services& services, const String& path) {
+bool EraseRegistryPath(Services& services, const String& path) {
   String root = path.substr(0, path.find('\\'));
   if (path.find('\\') == String::npos) root = String();
   String shortened = path;
@@ -69,11 +69,11 @@ void EraseRegistryPath(Services& services, const String& path) {
   }
   const size_t slash = shortened.find('\\');
   const String rest = slash == String::npos ? shortened : shortened.substr(slash + 1);
-  if (rest.empty()) return;
+  if (rest.empty()) return false;
   // The key goes directly from its root: opening base first would create it when missing.
   TRegistry reg(services.registry);
   reg.SetRootKey(hive);
-  reg.DeleteKey("\\" + JoinKey(base, rest));
+  return reg.DeleteKey("\\" + JoinKey(base, rest));
 }
 
 void EraseOldEntries(Services& services, const TStringList& entries, const PathSet& earlier_files,
@@ -88,8 +88,8 @@ void EraseOldEntries(Services& services, const TStringList& entries, const PathS
         display.Note("Deleted " + file + ": written by the earlier install");
       continue;
     }
-    EraseRegistryPath(services, r.target + "\\" + r.section);
-    display.Note("Erased registry key " + r.target + "\\" + r.section + " before writing it again");
+    if (EraseRegistryPath(services, r.target + "\\" + r.section))
+      display.Note("Erased registry key " + r.target + "\\" + r.section + ", as an earlier install left it");
   }
 }
 

@@ -29,8 +29,8 @@ IniRegRecord SplitIniRegRecord(const String& record);
 // Deletes, with everything below it, the key a [Registry] path of the uninstall log names
 // ("HKEY_LOCAL_MACHINE\Software\Acme\Tool"). A root name other than HKEY_LOCAL_MACHINE means
 // HKEY_CURRENT_USER; a path without a root name is read below HKEY_CURRENT_USER; a path that is
-// only a root name erases nothing. A missing key is no error.
-void EraseRegistryPath(Services& services, const String& path);
+// only a root name erases nothing. A missing key is no error. True when a key was deleted.
+bool EraseRegistryPath(Services& services, const String& path);
 
 // Before the records are written: deletes each record's INI file in the Windows directory when
 // it is one that an earlier install of this application created (earlier_files, from the old
