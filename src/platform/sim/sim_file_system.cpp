@@ -45,6 +45,11 @@ std::optional<SimFileSystem::Located> SimFileSystem::Locate(const String& path) 
   bool present = fs::is_directory(at.host, ec);
   for (const String& part : resolved->components) {
     if (present) {
+      // Most names come as they were created: one look-up instead of a scan of the directory.
+      if (fs::exists(fs::symlink_status(at.host / part, ec))) {
+        at.host /= part;
+        continue;
+      }
       present = false;
       String alias_match;
       for (const auto& entry : fs::directory_iterator(at.host, ec)) {
