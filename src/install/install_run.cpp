@@ -23,6 +23,26 @@ const char* const kSetupFiles[] = {"Installation Directory,C:\\setup.exe",
 // How many failed files the Finished page names before it only counts the rest.
 constexpr size_t kNamedFailures = 3;
 
+// How a copy failed: why, and how far it got.
+struct CopyFailure {
+  String reason;
+  bool source_unreadable = false;  // nothing was written
+  bool partial = false;            // the destination was created: a partial file of ours
+};
+
+std::optional<CopyFailure> CopyInto(FileSystem& files, const String& source, const String& dir) {
+  try {
+    CopyFileTo(files, source, dir);
+  } catch (const EFOpenError& e) {
+    return CopyFailure{e.WithReason(), true, false};
+  } catch (const EFCreateError& e) {
+    return CopyFailure{e.WithReason(), false, false};
+  } catch (const EOSError& e) {
+    return CopyFailure{e.WithReason(), false, true};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 TInstallRun::TInstallRun(ui::TDisplayScreen& screen, TShortcuts& desktop_prop)
@@ -172,22 +192,14 @@ void TInstallRun::CopyFiles() {
 void TInstallRun::InstallFile(const String& source, const String& dir, const String& target,
                               bool listed_later) {
   const String written = dir + ExtractFileName(source);
-  try {
-    CopyFileTo(services_.files, source, dir);
-  } catch (const EFOpenError& e) {
+  if (const auto failure = CopyInto(services_.files, source, dir)) {
     // A line repeating a destination whose source this run already used is no failure.
-    if (removed_sources_.Contains(source)) {
+    if (failure->source_unreadable && removed_sources_.Contains(source)) {
       Note("Skipped " + target + ": an earlier line installed it from the same file");
       return;
     }
-    FileNotInstalled(target, e.WithReason());
-    return;
-  } catch (const EFCreateError& e) {
-    FileNotInstalled(target, e.WithReason());
-    return;
-  } catch (const EOSError& e) {
-    log_.Write(kInstalledFilesSection, written);
-    FileNotInstalled(target, e.WithReason());
+    if (failure->partial) log_.Write(kInstalledFilesSection, written);
+    FileNotInstalled(target, failure->reason);
     return;
   }
   log_.Write(kInstalledFilesSection, written);
@@ -227,21 +239,15 @@ void TInstallRun::CopyPictures() {
   for (const String* picture : {&state_.LogoFile, &state_.BitmapFile}) {
     if (picture->empty()) continue;
     const String written = install_dir_ + ExtractFileName(state_.WorkDir + *picture);
-    std::optional<String> error;
+    std::optional<CopyFailure> failure;
     try {
-      CopyFileTo(services_.files, state_.WorkDir + *picture, install_dir_);
-    } catch (const EFOpenError& e) {
-      error = e.WithReason();
-    } catch (const EFCreateError& e) {
-      error = e.WithReason();
-    } catch (const EOSError& e) {
-      if (!services_.files.DeleteFile(written)) log_.Write(kInstalledFilesSection, written);
-      error = e.WithReason();
+      failure = CopyInto(services_.files, state_.WorkDir + *picture, install_dir_);
     } catch (const Exception& e) {
-      error = e.what();
+      failure = CopyFailure{e.what()};
     }
-    if (error) {
-      Note("Not copied " + written + " (the screen's picture, for the uninstaller): " + *error);
+    if (failure) {
+      if (failure->partial && !services_.files.DeleteFile(written)) log_.Write(kInstalledFilesSection, written);
+      Note("Not copied " + written + " (the screen's picture, for the uninstaller): " + failure->reason);
       continue;
     }
     log_.Write(kInstalledFilesSection, written);

@@ -13,6 +13,7 @@ class PathSet {
   bool Contains(const String& path) const { return paths_.count(UpperCaseAZ(path)) > 0; }
   void Remove(const String& path) { paths_.erase(UpperCaseAZ(path)); }
   bool Empty() const { return paths_.empty(); }
+  size_t Size() const { return paths_.size(); }
 
  private:
   std::unordered_set<String> paths_;

@@ -116,26 +116,24 @@ void WriteIniRegEntries(Services& services, const TStringList& entries, Uninstal
     }
     log.Write(kRegistrySection, r.target + "\\" + r.section);
     const bool local_machine = r.UnderLocalMachine();
-    const String rest = r.KeyBelowRoot();
+    const RegRoot root = local_machine ? RegRoot::LocalMachine : RegRoot::CurrentUser;
+    const String root_name = local_machine ? kLocalMachine : "HKEY_CURRENT_USER";
+    const String key = JoinKey(r.KeyBelowRoot(), r.section);
     // The keys this write creates are named first, so that the removal can take them once they
     // are empty again.
-    const RegRoot root = local_machine ? RegRoot::LocalMachine : RegRoot::CurrentUser;
     String path;
-    for (const String& part : SplitNonEmpty(JoinKey(rest, r.section), "\\")) {
+    for (const String& part : SplitNonEmpty(key, "\\")) {
       path = JoinKey(path, part);
-      if (!services.registry.KeyExists(root, path))
-        log.Write(kCreatedKeysSection, String(local_machine ? kLocalMachine : "HKEY_CURRENT_USER") + "\\" + path);
+      if (!services.registry.KeyExists(root, path)) log.Write(kCreatedKeysSection, root_name + "\\" + path);
     }
-    // Opened from the root directly: a registry INI accessor on rest would first create that
-    // key below HKEY_CURRENT_USER, a key nothing removes later.
+    // Opened from the root directly: a registry INI accessor on the key's parent would first
+    // create that below HKEY_CURRENT_USER, a key nothing removes later.
     TRegistry reg(services.registry);
-    reg.SetRootKey(local_machine ? RegRoot::LocalMachine : RegRoot::CurrentUser);
-    if (!reg.OpenKey("\\" + JoinKey(rest, r.section), true))
-      throw ERegistryException("Failed to create key " +
-                               (local_machine ? JoinKey(rest, r.section) : r.section));
+    reg.SetRootKey(root);
+    if (!reg.OpenKey("\\" + key, true))
+      throw ERegistryException("Failed to create key " + (local_machine ? key : r.section));
     reg.WriteString(r.ident, r.value);
-    display.Note("Registry " + String(local_machine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER") + "\\" +
-                 JoinKey(rest, r.section) + " " + r.ident + "=" + r.value);
+    display.Note("Registry " + root_name + "\\" + key + " " + r.ident + "=" + r.value);
   }
 }
 

@@ -10,6 +10,18 @@ namespace trevosa {
 enum class MsgButtons { OK, OKCancel, YesNo, YesNoAll };
 enum class MsgResult { OK, Cancel, Yes, No, All };
 
+// "OK", "Cancel", "Yes", "No", "All": an answer as logs name it.
+inline const char* MsgResultName(MsgResult answer) {
+  switch (answer) {
+    case MsgResult::OK: return "OK";
+    case MsgResult::Cancel: return "Cancel";
+    case MsgResult::Yes: return "Yes";
+    case MsgResult::No: return "No";
+    case MsgResult::All: return "All";
+  }
+  return "?";
+}
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;

@@ -14,7 +14,7 @@ class LoggedDialogs : public Dialogs {
 
   MsgResult MessageBox(const String& text, const String& caption, MsgButtons buttons) override {
     const MsgResult answer = inner_.MessageBox(text, caption, buttons);
-    if (log_) log_->Write("Box \"" + caption + "\": " + text + " -> " + AnswerText(answer));
+    if (log_) log_->Write("Box \"" + caption + "\": " + text + " -> " + MsgResultName(answer));
     return answer;
   }
   std::optional<String> InputBox(const String& caption, const String& prompt, const String& initial) override {
@@ -24,17 +24,6 @@ class LoggedDialogs : public Dialogs {
   }
 
  private:
-  static const char* AnswerText(MsgResult answer) {
-    switch (answer) {
-      case MsgResult::OK: return "OK";
-      case MsgResult::Cancel: return "Cancel";
-      case MsgResult::Yes: return "Yes";
-      case MsgResult::No: return "No";
-      case MsgResult::All: return "All";
-    }
-    return "?";
-  }
-
   Dialogs& inner_;
   RunLog* log_ = nullptr;
 };

@@ -161,12 +161,12 @@ bool UninstallRun::IsOwnFile(const String& path) const {
 
 void UninstallRun::DeleteInstalledFile(ui::TDisplayScreen& screen, const String& path) {
   FileSystem& files = screen.services().files;
-  if (kept_.Contains("file " + path)) return;  // tried once already
+  if (not_removed_.Contains(path)) return;  // tried once already
   files.SetAttributes(path, faNormal);
   if (files.DeleteFile(path)) {
     screen.RunState().Log.Write("Removed file " + path);
   } else {
-    ++not_removed_;
+    not_removed_.Add(path);
     Kept(screen, "file " + path, OsErrorText(files.LastError()));
   }
 }
@@ -288,7 +288,7 @@ void UninstallRun::RemoveCreatedKeys(ui::TDisplayScreen& screen, const RemovalSc
 
 void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
   Services& services = screen.services();
-  not_removed_ = 0;
+  not_removed_ = {};
   StartPhase(screen, 0);
   const String w = UpperCaseAZ(GetWindowsDir(services.files));
   system_dirs_ = {w + "\\", w + "\\SYSTEM\\", w + "\\SYSTEM32\\", w + "\\FONTS\\"};
@@ -362,12 +362,12 @@ void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
   // Installed files that could not be deleted (in use, access denied) keep the registration,
   // the uninstall log and the program, so that the removal can be started again to finish.
   // Files kept on purpose (answered No) do not.
-  removal_done_ = not_removed_ == 0;
+  removal_done_ = not_removed_.Empty();
   if (!removal_done_) {
     state.RunFailed = true;
     screen.TextInfo2->SetCaption("Not Everything Could Be Removed: Start Again Later");
     Kept(screen, "the Add/Remove entry, " + uninstall_dir_ + kUninstallLogName + " and setup.exe",
-         std::to_string(not_removed_) + " installed files could not be removed; start the removal again to finish it");
+         std::to_string(not_removed_.Size()) + " installed files could not be removed; start the removal again to finish it");
   } else {
     EraseRegistration(screen);
     if (services.files.DeleteFile(uninstall_dir_ + kUninstallLogName))

@@ -69,7 +69,7 @@ class UninstallRun : public ui::UninstallPreparer {
   std::optional<String> batch_;
   bool removal_done_ = false;
   bool yes_to_all_ = false;
-  int not_removed_ = 0;
+  install::PathSet not_removed_;  // installed files whose deletion failed
   std::vector<String> system_dirs_;
   ui::TLabel* status_ = nullptr;
   install::PathSet kept_;

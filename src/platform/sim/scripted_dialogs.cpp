@@ -2,17 +2,6 @@
 
 namespace trevosa::sim {
 
-static const char* AnswerName(MsgResult r) {
-  switch (r) {
-    case MsgResult::OK: return "OK";
-    case MsgResult::Cancel: return "Cancel";
-    case MsgResult::Yes: return "Yes";
-    case MsgResult::No: return "No";
-    case MsgResult::All: return "All";
-  }
-  return "?";
-}
-
 MsgResult ScriptedDialogs::MessageBox(const String& text, const String& caption, MsgButtons buttons) {
   shown_.push_back({"message", caption, text});
   if (answers_.empty() && OnUnanswered) OnUnanswered(shown_.back(), buttons);
@@ -21,7 +10,7 @@ MsgResult ScriptedDialogs::MessageBox(const String& text, const String& caption,
     answer = answers_.front();
     answers_.pop_front();
   }
-  if (log_) log_("message [" + caption + "] " + text + " -> " + AnswerName(answer));
+  if (log_) log_("message [" + caption + "] " + text + " -> " + MsgResultName(answer));
   return answer;
 }
 

@@ -85,29 +85,20 @@ int GdiCanvas::TextHeight(std::string_view text, const TFont& font) {
   return size.cy;
 }
 
-namespace {
-
-// The bitmap as a top-down 32-bit DIB.
-struct Dib {
-  BITMAPINFO info{};
-  std::vector<uint32_t> bits;
-  explicit Dib(const TBitmap& b) {
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = b.Width();
-    info.bmiHeader.biHeight = -b.Height();
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    bits.resize(static_cast<size_t>(b.Width()) * b.Height());
-    for (int y = 0; y < b.Height(); ++y)
-      for (int x = 0; x < b.Width(); ++x) {
-        TColor c = b.Pixel(x, y);  // 0x00BBGGRR; a DIB pixel is 0x00RRGGBB
-        bits[static_cast<size_t>(y) * b.Width() + x] = (RedOf(c) << 16) | (GreenOf(c) << 8) | BlueOf(c);
-      }
-  }
-};
-
-}  // namespace
+Dib::Dib(const TBitmap& b) {
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = b.Width();
+  info.bmiHeader.biHeight = -b.Height();
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  bits.resize(static_cast<size_t>(b.Width()) * b.Height());
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) {
+      TColor c = b.Pixel(x, y);  // 0x00BBGGRR; a DIB pixel is 0x00RRGGBB
+      bits[static_cast<size_t>(y) * b.Width() + x] = (RedOf(c) << 16) | (GreenOf(c) << 8) | BlueOf(c);
+    }
+}
 
 void GdiCanvas::StretchDraw(const TRect& r, const TBitmap& bitmap) {
   if (bitmap.Empty()) return;

@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "ui/canvas.h"
 
 namespace trevosa::ui::win32 {
@@ -12,6 +15,13 @@ LOGFONTA LogFontOf(const TFont& font, int escapement = 0);
 
 // The RGB colour GDI paints for c: system colours through GetSysColor.
 COLORREF GdiColor(TColor c);
+
+// A model bitmap as a top-down 32-bit DIB: the header and the pixels GDI takes.
+struct Dib {
+  explicit Dib(const TBitmap& bitmap);
+  BITMAPINFO info{};
+  std::vector<uint32_t> bits;
+};
 
 class GdiCanvas : public Canvas {
  public:

@@ -15,22 +15,9 @@ namespace {
 // colour of their bottom-left pixel, as the toolkit's transparent images do.
 void DrawBitmap(HDC dc, int x, int y, int w, int h, const TBitmap& bitmap, bool transparent) {
   if (bitmap.Empty() || w <= 0 || h <= 0) return;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = bitmap.Width();
-  info.bmiHeader.biHeight = -bitmap.Height();
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP dib = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const Dib pixels(bitmap);
+  HBITMAP dib = ::CreateDIBitmap(dc, &pixels.info.bmiHeader, CBM_INIT, pixels.bits.data(), &pixels.info, DIB_RGB_COLORS);
   if (!dib) return;
-  auto* p = static_cast<uint32_t*>(bits);
-  for (int row = 0; row < bitmap.Height(); ++row)
-    for (int col = 0; col < bitmap.Width(); ++col) {
-      TColor c = bitmap.Pixel(col, row);
-      p[static_cast<size_t>(row) * bitmap.Width() + col] = (RedOf(c) << 16) | (GreenOf(c) << 8) | BlueOf(c);
-    }
   HDC source = ::CreateCompatibleDC(dc);
   HGDIOBJ old = ::SelectObject(source, dib);
   if (transparent) {
