@@ -48,9 +48,14 @@ if cmake -S . -B $win64 -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FI
   mkdir -p "$WINEPREFIX"
   [ -f "$WINEPREFIX/system.reg" ] || { /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1; /usr/lib/wine/wineserver64 -w; }
   rm -rf $win64/test-results
-  # Windows programs with windows need a display: a virtual one.
-  xvfb-run -a ctest --test-dir $win64 -j "$jobs" --output-on-failure
-  /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+  # One server for the whole run, started on the virtual display (programs with windows need
+  # one): a server started on demand ends a few seconds after its last program, and a test
+  # starting at that moment loses its connection ("recvmsg: Connection reset by peer"). Wine's
+  # own services are started first, away from ctest's output pipes, which they would hold open.
+  xvfb-run -a bash -c '/usr/lib/wine/wineserver64 -p
+    /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1
+    ctest --test-dir "$0" -j "$1" --output-on-failure
+    /usr/lib/wine/wineserver64 -k 2>/dev/null || true' $win64 "$jobs"
   add_counts $win64 "wine"
 else
   step_failed "windows x86_64 build"

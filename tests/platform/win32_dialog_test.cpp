@@ -10,9 +10,14 @@
 namespace trevosa {
 namespace {
 
+HWND EditOf(HWND dialog) { return ::FindWindowExA(dialog, nullptr, "Edit", nullptr); }
+
+// A dialog is found by its caption while it is still being built; it is shown only once its
+// controls exist and hold their first text, and that is when a user could act on it.
 HWND WaitForWindow(const char* caption) {
   for (int i = 0; i < 500; ++i) {
-    if (HWND w = ::FindWindowA(nullptr, caption)) return w;
+    HWND w = ::FindWindowA(nullptr, caption);
+    if (w && ::IsWindowVisible(w)) return w;
     ::Sleep(20);
   }
   return nullptr;
@@ -33,13 +38,12 @@ void Press(HWND dialog, const char* button) {
   ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(b), BN_CLICKED), reinterpret_cast<LPARAM>(b));
 }
 
-HWND EditOf(HWND dialog) { return ::FindWindowExA(dialog, nullptr, "Edit", nullptr); }
-
 TEST(Win32Dialogs, InputBoxGivesTheTextOnOkAndNothingOnCancel) {
   Win32Dialogs dialogs;
   std::thread user([] {
     HWND d = WaitForWindow("Mount Segment #2");
     ASSERT_TRUE(d);
+    ASSERT_TRUE(EditOf(d));
     char preset[64] = {};
     ::GetWindowTextA(EditOf(d), preset, sizeof preset);
     EXPECT_STREQ(preset, "A:\\");
