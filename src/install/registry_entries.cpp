@@ -117,7 +117,7 @@ void WriteIniRegEntries(Services& services, const TStringList& entries, Uninstal
     log.Write(kRegistrySection, r.target + "\\" + r.section);
     const bool local_machine = r.UnderLocalMachine();
     const RegRoot root = local_machine ? RegRoot::LocalMachine : RegRoot::CurrentUser;
-    const String root_name = local_machine ? kLocalMachine : "HKEY_CURRENT_USER";
+    const String root_name = RegRootName(root);
     const String key = JoinKey(r.KeyBelowRoot(), r.section);
     // The keys this write creates are named first, so that the removal can take them once they
     // are empty again.

@@ -10,6 +10,10 @@ String UninstallCommand(const String& install_dir, const String& title) {
   return "\"" + install_dir + "setup.exe\" " + title;
 }
 
+String RegistrationKeyName(const String& title) {
+  return RegRootName(RegRoot::LocalMachine) + String(kUninstallKey) + title;
+}
+
 String InstallDateText(const LocalDateTime& date) {
   char text[16];
   std::snprintf(text, sizeof text, "%04d%02d%02d", date.year % 10000, date.month % 100, date.day % 100);
@@ -22,7 +26,7 @@ void RegisterUninstall(Services& services, const UninstallEntry& entry, RunDispl
   TRegistry reg(services.registry);
   reg.SetRootKey(RegRoot::LocalMachine);
   if (!reg.OpenKey(kUninstallKey + entry.title, true)) {
-    display.Note("Not registered for removal: cannot create HKEY_LOCAL_MACHINE" + String(kUninstallKey) + entry.title);
+    display.Note("Not registered for removal: cannot create " + RegistrationKeyName(entry.title));
     return;
   }
   const String command = UninstallCommand(entry.install_dir, entry.title);
@@ -39,7 +43,7 @@ void RegisterUninstall(Services& services, const UninstallEntry& entry, RunDispl
   reg.WriteInteger("NoModify", 1);
   reg.WriteInteger("NoRepair", 1);
   reg.CloseKey();
-  display.Note("Registered for removal: HKEY_LOCAL_MACHINE" + String(kUninstallKey) + entry.title + " (" + command + ")");
+  display.Note("Registered for removal: " + RegistrationKeyName(entry.title) + " (" + command + ")");
 }
 
 }  // namespace trevosa::install

@@ -12,6 +12,10 @@ namespace trevosa::install {
 // Below HKEY_LOCAL_MACHINE.
 inline constexpr const char* kUninstallKey = "\\Software\\Microsoft\\Windows\\currentversion\\uninstall\\";
 
+// The application's Uninstall key with its root, as the run log and tools name it:
+// "HKEY_LOCAL_MACHINE\Software\...\uninstall\Title".
+String RegistrationKeyName(const String& title);
+
 // What the entry tells about the installed application.
 struct UninstallEntry {
   String title;

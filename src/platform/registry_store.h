@@ -11,6 +11,18 @@ namespace trevosa {
 
 enum class RegRoot { CurrentUser, LocalMachine };
 
+// The root's name as Windows and REGEDIT4 files spell it.
+inline const char* RegRootName(RegRoot root) {
+  return root == RegRoot::LocalMachine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
+}
+
+// The root a name stands for, in either letter case; nothing for any other name.
+inline std::optional<RegRoot> RegRootNamed(const String& name) {
+  for (RegRoot root : {RegRoot::CurrentUser, RegRoot::LocalMachine})
+    if (SameTextAZ(name, RegRootName(root))) return root;
+  return std::nullopt;
+}
+
 enum : uint32_t { REG_TYPE_SZ = 1, REG_TYPE_EXPAND_SZ = 2, REG_TYPE_BINARY = 3, REG_TYPE_DWORD = 4 };
 
 struct RegValue {

@@ -1,5 +1,6 @@
 #include "setup/setup_switches.h"
 
+#include <string_view>
 #include <utility>
 
 namespace trevosa {
@@ -20,9 +21,10 @@ bool TakeSwitch(const String& arg, SetupSwitches& s) {
   if (upper == "SILENT") return s.silent = true;
   if (upper == "VERYSILENT" || upper == "S") return s.very_silent = true;
   if (upper == "NORESTART") return s.no_restart = true;
-  for (auto [prefix, value] : {std::pair{"DIR=", &s.dir}, std::pair{"LOG=", &s.log}}) {
+  using Valued = std::pair<std::string_view, std::optional<String>*>;
+  for (auto [prefix, value] : {Valued{"DIR=", &s.dir}, Valued{"LOG=", &s.log}}) {
     if (!upper.starts_with(prefix)) continue;
-    *value = Unquoted(name.substr(4));
+    *value = Unquoted(name.substr(prefix.size()));
     return true;
   }
   return false;

@@ -5,6 +5,7 @@
 #include "app/setup_program.h"
 #include "app/windowless_front_end.h"
 #include "config/screen_config.h"
+#include "install/directories.h"
 #include "install/uninstall_log_sections.h"
 #include "install/uninstall_registration.h"
 #include "platform/sim/command_line.h"
@@ -41,13 +42,7 @@ String FolderName(const fs::path& dir) {
 
 // Copies the distribution folder, with any sub-folders, to source_dir on the machine.
 void PlaceDistribution(sim::SimMachine& machine, const fs::path& from, const String& source_dir) {
-  FileSystem& files = machine.services().files;
-  String partial;
-  for (const String& part : SplitNonEmpty(ExcludeTrailingBackslash(source_dir), "\\")) {
-    partial += part;
-    files.CreateDirectory(partial);
-    partial += "\\";
-  }
+  install::CreateDirectoryWithParents(machine.services().files, source_dir, nullptr);
   fs::copy(from, machine.HostPath(ExcludeTrailingBackslash(source_dir)), fs::copy_options::recursive);
 }
 
@@ -153,7 +148,7 @@ SimulationReport Simulate(const SimulationRequest& request) {
   const MachineState installed = MachineState::Take(machine);
   const std::set<String> ignored{UpperCaseAZ(kInstallLog), UpperCaseAZ(kUninstallLog)};
   report.add_remove_key =
-      NewSubkey(before, installed, "HKEY_LOCAL_MACHINE" + ExcludeTrailingBackslash(install::kUninstallKey));
+      NewSubkey(before, installed, ExcludeTrailingBackslash(install::RegistrationKeyName(String())));
   report.title = Title(machine, report.source_dir, report.add_remove_key);
   DescribeInstall(before, installed, machine, ignored, report);
   report.install_dir = ValueOf(report.add_remove_values, "InstallLocation");

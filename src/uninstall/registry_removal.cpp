@@ -19,15 +19,14 @@ bool EraseLoggedRegistryPath(Services& services, const String& path) {
 KeyRemoval RemoveCreatedKeyIfEmpty(Services& services, const String& path) {
   std::vector<String> parts = SplitNonEmpty(path, "\\");
   if (parts.size() < 3) return KeyRemoval::Refused;
-  const String root_name = UpperCaseAZ(parts.front());
-  if (root_name != "HKEY_LOCAL_MACHINE" && root_name != "HKEY_CURRENT_USER") return KeyRemoval::Refused;
-  const RegRoot root = root_name == "HKEY_LOCAL_MACHINE" ? RegRoot::LocalMachine : RegRoot::CurrentUser;
+  const std::optional<RegRoot> root = RegRootNamed(parts.front());
+  if (!root) return KeyRemoval::Refused;
   String key;
   for (size_t i = 1; i < parts.size(); ++i) key += (i > 1 ? "\\" : "") + parts[i];
   RegistryStore& registry = services.registry;
-  if (!registry.KeyExists(root, key)) return KeyRemoval::Gone;
-  if (!registry.SubKeyNames(root, key).empty() || !registry.ValueNames(root, key).empty()) return KeyRemoval::HoldsData;
-  return registry.DeleteKey(root, key) ? KeyRemoval::Removed : KeyRemoval::HoldsData;
+  if (!registry.KeyExists(*root, key)) return KeyRemoval::Gone;
+  if (!registry.SubKeyNames(*root, key).empty() || !registry.ValueNames(*root, key).empty()) return KeyRemoval::HoldsData;
+  return registry.DeleteKey(*root, key) ? KeyRemoval::Removed : KeyRemoval::HoldsData;
 }
 
 }  // namespace trevosa::uninstall

@@ -265,8 +265,7 @@ void UninstallRun::EraseRegistration(ui::TDisplayScreen& screen) {
   TRegIniFile registration(screen.services().registry, "Software");
   registration.SetRootKey(RegRoot::LocalMachine);
   registration.EraseSection(kUninstallKey + uninstall_title_);
-  screen.RunState().Log.Write("Removed the Add/Remove entry HKEY_LOCAL_MACHINE\\" + String(kUninstallKey) +
-                              uninstall_title_);
+  screen.RunState().Log.Write("Removed the Add/Remove entry " + install::RegistrationKeyName(uninstall_title_));
 }
 
 // Keys the install created on the way to its entries' keys, deepest first, each once empty.
