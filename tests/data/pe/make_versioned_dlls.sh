@@ -45,6 +45,7 @@ RC
   "$arch-w64-mingw32-windres" "$name.rc" -o "$name.res.o"
   "$arch-w64-mingw32-gcc" -shared -nostdlib -s -Os -Wl,--no-insert-timestamp \
     -o "$here/$name.dll" entry.c "$name.res.o"
+  chmod a-x "$here/$name.dll"
 }
 
 make_dll x86_64 orbitrt-1 1,0,0,0 "Orbit runtime"
