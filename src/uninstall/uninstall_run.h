@@ -3,12 +3,14 @@
 #pragma once
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "install/uninstall_log_sections.h"
 #include "install/path_set.h"
 #include "install/uninstall_registration.h"
 #include "platform/services.h"
+#include "transaction/journal.h"
 #include "ui/screen_runs.h"
 #include "uninstall/removal_scope.h"
 
@@ -58,6 +60,10 @@ class UninstallRun : public ui::UninstallPreparer {
   bool IsOwnFile(const String& path) const;
   void EraseRegistration(ui::TDisplayScreen& screen);
   void RemoveCreatedKeys(ui::TDisplayScreen& screen, const RemovalScope& scope);
+  bool ReadJournal(ui::TDisplayScreen& screen);
+  bool PutBackReplaced(ui::TDisplayScreen& screen, const String& path);
+  void RestoreValues(ui::TDisplayScreen& screen);
+  void RemoveJournalAndBackups(ui::TDisplayScreen& screen);
   void RemoveFolder(ui::TDisplayScreen& screen, const String& dir);
   // The run log's line for what stays, once per thing.
   void Kept(ui::TDisplayScreen& screen, const String& what, const String& reason);
@@ -73,6 +79,9 @@ class UninstallRun : public ui::UninstallPreparer {
   std::vector<String> system_dirs_;
   ui::TLabel* status_ = nullptr;
   install::PathSet kept_;
+  // What the install kept in its journal: the originals it replaced, the values it changed.
+  std::optional<transaction::Journal> journal_;
+  std::unordered_map<String, transaction::Record> replaced_;  // path key -> Replaced record
 };
 
 }  // namespace trevosa::uninstall
