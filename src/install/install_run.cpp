@@ -3,6 +3,8 @@
 #include <unordered_map>
 
 #include "install/directories.h"
+#include "install/file_placement.h"
+#include "install/shared_files.h"
 #include "install/registry_entries.h"
 #include "install/shortcut_log.h"
 #include "install/uninstall_log_sections.h"
@@ -217,9 +219,10 @@ void TInstallRun::CopyFiles() {
   }
 }
 
-// A file that cannot be copied ends the run. A destination that already holds the same bytes
-// is left as it is; unless an earlier install of this application wrote it, it is not this
-// install's file and the removal leaves it.
+// A file that cannot be copied ends the run. A destination that already holds the same bytes,
+// or a file of the same or a higher version, keeps it; unless an earlier install of this
+// application wrote it, it is not this install's file and the removal leaves it. Files of the
+// Windows and system directories have their use counted.
 void TInstallRun::InstallFile(const String& source, const String& dir, const String& target, bool listed_later) {
   const String written = dir + ExtractFileName(source);
   if (SourceGone(services_.files, source) && removed_sources_.Contains(source)) {
@@ -227,37 +230,42 @@ void TInstallRun::InstallFile(const String& source, const String& dir, const Str
     Note("Skipped " + target + ": an earlier line installed it from the same file");
     return;
   }
-  if (AlreadyThere(source, written)) {
-    if (previous_.installed_files.Contains(written)) {
+  const bool ours_before = previous_.installed_files.Contains(written);
+  const bool was_there = !ours_before && services_.files.GetAttributes(written).has_value();
+  const Placement placement = PlaceOver(services_.files, source, written);
+  if (!placement.write) {
+    Note(placement.note);
+    if (ours_before) {
       log_.Write(kInstalledFilesSection, written);
-      Note("Kept " + written + ": the earlier install wrote the same file");
       CountInstalled(written);
-    } else {
-      Note("Kept " + written + ": the same file is there already");
     }
   } else {
     CopyFileTo(services_.files, source, dir);
     log_.Write(kInstalledFilesSection, written);
     Note("Copied " + written + " (" + std::to_string(CountInstalled(written)) + " bytes)");
   }
+  if (IsSharedDir(dir) && !CountedBefore(written))
+    Note("Shared use of " + written + " counted: " + std::to_string(CountSharedUse(services_.registry, written, was_there)));
   if (listed_later) {
     services_.files.DeleteFile(source);
     removed_sources_.Add(source);
   }
 }
 
-bool TInstallRun::AlreadyThere(const String& source, const String& written) {
-  FileSystem& files = services_.files;
-  const std::vector<FindData> there = files.FindFiles(written);
-  const std::vector<FindData> from = files.FindFiles(source);
-  if (there.size() != 1 || from.size() != 1 || (there.front().attributes & faDirectory) ||
-      there.front().size != from.front().size)
-    return false;
-  try {
-    return files.ReadWholeFile(written) == files.ReadWholeFile(source);
-  } catch (const EOSError&) {
-    return false;
-  }
+bool TInstallRun::IsSharedDir(const String& dir) const {
+  for (const char* sub : {"\\", "\\System\\", "\\System32\\"})
+    if (SameTextAZ(dir, windows_dir_ + sub)) return true;
+  return false;
+}
+
+// An earlier install of this application counted its use already.
+bool TInstallRun::CountedBefore(const String& path) const {
+  if (!previous_.journal) return false;
+  for (const transaction::Record& r : previous_.journal->records)
+    if (r.change == transaction::Change::Value && r.root == RegRoot::LocalMachine && SameTextAZ(r.path, kSharedDllsKey) &&
+        SameTextAZ(r.name, path))
+      return true;
+  return false;
 }
 
 // For the size the list of installed programs shows; a destination written twice counts once,

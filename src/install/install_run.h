@@ -35,7 +35,8 @@ class TInstallRun : private RunDisplay {
   void OpenLog();
   void CopyFiles();
   void InstallFile(const String& source, const String& dir, const String& target, bool listed_later);
-  bool AlreadyThere(const String& source, const String& written);
+  bool IsSharedDir(const String& dir) const;
+  bool CountedBefore(const String& path) const;
   void CreateDirectory(const String& dir);
   bool IsSystemDir(const String& dir) const;
   void CopyPictures();

@@ -7,6 +7,7 @@
 #include "setup/registry.h"
 #include "setup/run_state.h"
 #include "setup/window_routines.h"
+#include "install/shared_files.h"
 #include "transaction/transaction.h"
 #include "ui/display_screen.h"
 #include "uninstall/registry_removal.h"
@@ -167,6 +168,10 @@ bool UninstallRun::IsOwnFile(const String& path) const {
 void UninstallRun::DeleteInstalledFile(ui::TDisplayScreen& screen, const String& path) {
   FileSystem& files = screen.services().files;
   if (not_removed_.Contains(path)) return;  // tried once already
+  if (const uint32_t others = OtherUses(screen, path)) {
+    Kept(screen, "file " + path, std::to_string(others) + " other programs still use it (SharedDLLs)");
+    return;
+  }
   if (PutBackReplaced(screen, path)) return;
   files.SetAttributes(path, faNormal);
   if (files.DeleteFile(path)) {
@@ -307,9 +312,33 @@ bool UninstallRun::ReadJournal(ui::TDisplayScreen& screen) {
     screen.RunState().Log.Write("Stopped: " + String(e.what()) + "; nothing was removed");
     return false;
   }
-  for (const transaction::Record& r : journal_->records)
+  shared_.clear();
+  created_.clear();
+  for (const transaction::Record& r : journal_->records) {
     if (r.change == transaction::Change::Replaced) replaced_[transaction::PathKey(r.path)] = r;
+    if (r.change == transaction::Change::File) created_.insert(transaction::PathKey(r.path));
+    if (r.change == transaction::Change::Value && r.root == RegRoot::LocalMachine &&
+        SameTextAZ(r.path, install::kSharedDllsKey))
+      shared_[transaction::PathKey(r.name)] = r;
+  }
   return true;
+}
+
+// The count before the install is the record's old value; a file that was there without a
+// count was used once, by the program that put it there.
+uint32_t UninstallRun::OtherUses(ui::TDisplayScreen& screen, const String& path) const {
+  const auto it = shared_.find(transaction::PathKey(path));
+  if (it == shared_.end()) return 0;
+  const transaction::Record& r = it->second;
+  RegistryStore& registry = screen.services().registry;
+  const uint32_t now = install::SharedUseCount(registry, path).value_or(1);
+  uint32_t before = created_.count(transaction::PathKey(path)) ? 0 : 1;
+  if (r.existed && r.old.type == REG_TYPE_DWORD && r.old.data.size() == 4) {
+    before = 0;
+    for (int i = 3; i >= 0; --i) before = before << 8 | static_cast<unsigned char>(r.old.data[static_cast<size_t>(i)]);
+  }
+  const uint32_t after = now > 0 ? now - 1 : 0;
+  return after > before ? after : 0;
 }
 
 // An installed file that took the place of another puts that one back, when it is still as
@@ -354,6 +383,17 @@ void UninstallRun::RestoreValues(ui::TDisplayScreen& screen) {
     const transaction::Record& r = *it;
     if (r.change == transaction::Change::Value) {
       if (r.root == RegRoot::LocalMachine && StartsWith(UpperCaseAZ(r.path), registration)) continue;
+      if (shared_.count(transaction::PathKey(r.name)) && SameTextAZ(r.path, install::kSharedDllsKey)) {
+        if (const uint32_t others = OtherUses(screen, r.name)) {
+          try {
+            install::SetSharedUseCount(services.registry, r.name, others);
+            log.Write("Counted down the shared use of " + r.name + " to " + std::to_string(others));
+          } catch (const Exception& e) {
+            Kept(screen, "the shared use count of " + r.name, e.what());
+          }
+          continue;
+        }
+      }
       const String what = String(RegRootName(r.root)) + "\\" + r.path + " " + (r.name.empty() ? "(Default)" : r.name);
       if (transaction::UndoRecord(services, r, {}))
         log.Write((r.existed ? "Restored registry value " : "Removed registry value ") + what);

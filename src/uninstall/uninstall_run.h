@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "install/uninstall_log_sections.h"
@@ -82,6 +83,10 @@ class UninstallRun : public ui::UninstallPreparer {
   // What the install kept in its journal: the originals it replaced, the values it changed.
   std::optional<transaction::Journal> journal_;
   std::unordered_map<String, transaction::Record> replaced_;  // path key -> Replaced record
+  std::unordered_map<String, transaction::Record> shared_;    // path key -> its shared-use count record
+  std::unordered_set<String> created_;                        // path keys of files the install created
+  // Uses of a shared file by other programs once this one's use is taken away; 0: none.
+  uint32_t OtherUses(ui::TDisplayScreen& screen, const String& path) const;
 };
 
 }  // namespace trevosa::uninstall

@@ -177,7 +177,8 @@ TEST(InstallRun, ACopyErrorUndoesTheWholeRun) {
     const char* message;
   };
   const Case cases[] = {
-      {"source unreadable", sim::FaultKind::Open, 2, OsError::AccessDenied, false, false,
+      // Opens: f1's source; f2 at the destination, its source (compared), its source (copied).
+      {"source unreadable", sim::FaultKind::Open, 4, OsError::AccessDenied, false, false,
        "Cannot open file C:\\WINDOWS\\Temp\\trevosa_090507\\f2.dat (access denied)"},
       {"disk full half-way", sim::FaultKind::Write, 3, OsError::DiskFull, false, false,
        "Unable to write to C:\\Apps\\Tool\\f1.dat (disk full)"},
