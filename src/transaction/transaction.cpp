@@ -12,6 +12,10 @@ String PathKey(const String& path) { return UpperCaseAZ(path); }
 
 namespace {
 
+// Two defaults no value holds: a key that gives both is missing.
+const char kAbsentA[] = "<absent 1>";
+const char kAbsentB[] = "<absent 2>";
+
 String ValueKey(RegRoot root, const String& path, const String& name) {
   return String("V|") + RegRootName(root) + "\\" + UpperCaseAZ(path) + "|" + UpperCaseAZ(name);
 }
@@ -341,8 +345,8 @@ void Transaction::BeforeIniWrite(const String& file, const String& section, cons
   r.section = section;
   r.name = key;
   // Two different defaults tell a missing key from one that holds either of them.
-  const String a = raw_.profiles.GetString(file, section, key, "\x01");
-  const String b = raw_.profiles.GetString(file, section, key, "\x02");
+  const String a = raw_.profiles.GetString(file, section, key, kAbsentA);
+  const String b = raw_.profiles.GetString(file, section, key, kAbsentB);
   if (a == b) {
     r.existed = true;
     r.old.data = a;
@@ -437,7 +441,7 @@ bool UndoRecord(Services& raw, const Record& r, const std::unordered_set<String>
       if (whole_files.count(PathKey(r.path))) return true;
       if (r.existed) return raw.profiles.WriteString(r.path, r.section, r.name, r.old.data);
       raw.profiles.DeleteKey(r.path, r.section, r.name);
-      return raw.profiles.GetString(r.path, r.section, r.name, "\x01") == "\x01";
+      return raw.profiles.GetString(r.path, r.section, r.name, kAbsentA) == kAbsentA;
     case Change::Commit:
       return true;
   }

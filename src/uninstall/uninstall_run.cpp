@@ -379,6 +379,8 @@ void UninstallRun::RestoreValues(ui::TDisplayScreen& screen) {
   for (const transaction::Record& r : journal_->records)
     if (r.change == transaction::Change::File) created_files.insert(transaction::PathKey(r.path));
   const String registration = UpperCaseAZ(kUninstallKey);
+  std::unordered_map<String, transaction::Record> added_sections;
+  std::unordered_set<String> kept_sections;
   for (auto it = journal_->records.rbegin(); it != journal_->records.rend(); ++it) {
     const transaction::Record& r = *it;
     if (r.change == transaction::Change::Value) {
@@ -407,7 +409,14 @@ void UninstallRun::RestoreValues(ui::TDisplayScreen& screen) {
         log.Write((r.existed ? "Restored INI value " : "Removed INI value ") + what);
       else
         Kept(screen, "INI value " + what, "it could not be written");
+      if (!r.existed) added_sections.emplace(transaction::PathKey(r.path) + "|" + UpperCaseAZ(r.section), r);
+      else kept_sections.insert(transaction::PathKey(r.path) + "|" + UpperCaseAZ(r.section));
     }
+  }
+  // A section the install added to a file goes once nothing is left in it.
+  for (const auto& [key, r] : added_sections) {
+    if (kept_sections.count(key) || !services.profiles.GetKeyNames(r.path, r.section).empty()) continue;
+    if (services.profiles.DeleteSection(r.path, r.section)) log.Write("Removed INI section " + r.path + " [" + r.section + "]");
   }
 }
 

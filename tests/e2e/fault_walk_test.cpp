@@ -194,8 +194,11 @@ TEST_F(FaultWalk, EveryFaultOfTheRemovalLeavesTheUserAlone) {
     }
     ++points;
     // Whatever the removal could not do, it touched nothing that was there before the install.
+    // The shared-use count the install added is a value in a key every machine has.
     for (const String& d : sim::Differences(before_, sim::MachineSnapshot::Take(m.dir())))
-      EXPECT_TRUE(d[0] == '+' || d == "~ events") << what << ": " << d;
+      EXPECT_TRUE(d[0] == '+' || d == "~ events" ||
+                  d == "~ key [HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs]")
+          << what << ": " << d;
     EXPECT_EQ(canaries_.Damaged(m.services().files), std::vector<String>{}) << what;
     // When the machine still offers the removal, a second one without faults finishes it.
     EndedRun again;
