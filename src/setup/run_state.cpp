@@ -22,6 +22,7 @@ void ApplyField(String& dir, const String& field, const String& install_dir, con
 }  // namespace
 
 int ExitCodeOf(const TRunState& state) {
+  if (state.AlreadyRunning) return kExitAlreadyRunning;
   if (state.ExpandFailed || state.RunFailed) return kExitFailed;
   if (!state.RunCompleted) return kExitCancelled;
   if (!state.UninstallMode && state.RebootOption && state.Switches.no_restart) return kExitRestartNeeded;

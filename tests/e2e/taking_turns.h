@@ -42,16 +42,19 @@ class Turns {
   size_t next_ = 0;
 };
 
-// The front end of one run: the user of GoingOnFrontEnd (an empty script: the unattended
+// The front end of one run: the user of GoingOnFrontEnd with script (empty: the unattended
 // pages pass by themselves), handing the turn on where the test says. The current directory
 // is the process's own, so each run gets its own back when its turn comes.
 class TakingTurnsFrontEnd : public app::FrontEnd {
  public:
-  TakingTurnsFrontEnd(Turns& turns, int run, FileSystem& files) : turns_(turns), run_(run), files_(files), inner_("") {}
+  TakingTurnsFrontEnd(Turns& turns, int run, FileSystem& files, const String& script = "")
+      : turns_(turns), run_(run), files_(files), inner_(script) {}
   // Hands the turn on just before the form of that name is shown.
   void PassBefore(const String& form) { before_.insert(form); }
   // Hands the turn on once the modal form of that name has closed.
   void PassAfter(const String& form) { after_.insert(form); }
+  // Hands the turn on when the program waits for the user to do the script's line (0-based).
+  void PassBeforeLine(size_t line) { inner_.BeforeLine(line, [this] { Pass(); }); }
 
   void SetApplicationTitle(const String& title) override { inner_.SetApplicationTitle(title); }
   void Run(ui::TForm& main_form) override;
