@@ -25,6 +25,7 @@ String ResultText(int exit_code) {
     case kExitSuccess: return "success";
     case kExitCancelled: return "cancelled by the user";
     case kExitFailed: return "failed";
+    case kExitAlreadyRunning: return "another setup of this application is running";
     case kExitRestartNeeded: return "success, Windows must be restarted";
   }
   return "ended";

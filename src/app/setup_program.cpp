@@ -6,6 +6,7 @@
 #include "app/windowless_front_end.h"
 #include "install/installer.h"
 #include "setup/logged_dialogs.h"
+#include "setup/setup_lock.h"
 #include "setup/unattended_dialogs.h"
 #include "transaction/recovery.h"
 #include "transaction/transaction.h"
@@ -15,6 +16,16 @@
 #include "uninstall/uninstall_run.h"
 
 namespace trevosa::app {
+
+namespace {
+
+// The title the removal works on: the installed log's, else the command line's.
+String UninstallTitleAtStart(Services& services, const ui::StartInfo& start) {
+  const String logged = uninstall::LogTitle(services, IncludeTrailingBackslash(start.start_dir));
+  return logged.empty() ? JoinArguments(start.args) : logged;
+}
+
+}  // namespace
 
 int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<String>& args) {
   const ProgramStart start = StartProgram(services, args);
@@ -28,7 +39,8 @@ int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<Strin
   // goes into the run log.
   UnattendedDialogs unattended;
   LoggedDialogs dialogs(start.start.switches.Unattended() ? unattended : services.dialogs);
-  Services run_services{services.files, services.profiles, services.registry, services.shell, services.clock, dialogs};
+  Services run_services{services.files, services.profiles, services.registry, services.shell, services.clock, dialogs,
+                            services.mutexes};
   RunLog log;
   if (!OpenRunLog(run_services, start, log)) {
     // The administrator asked for a record of the run; a run without it would look like one
@@ -59,7 +71,10 @@ int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<Strin
   screen.SetUninstallPreparer(&uninstaller);
   screen.SetWindowCleanup(&cleanup);
 
-  shown_by.Run(screen);
+  // A removal knows its application from the start: the installed log names it.
+  const bool claimed =
+      !start.start.uninstall_mode || ClaimSetupOf(run_services, state, UninstallTitleAtStart(run_services, start.start));
+  if (claimed) shown_by.Run(screen);
   if (windowless.Stalled()) {
     state.Log.Write("Stopped: the run waited for a user, and /VERYSILENT has none");
     state.RunFailed = true;

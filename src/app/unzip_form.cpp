@@ -1,6 +1,7 @@
 #include "app/unzip_form.h"
 
 #include "setup/window_routines.h"
+#include "setup/work_dir.h"
 
 namespace trevosa::app {
 
@@ -98,12 +99,15 @@ void TUNZIP::ExpandPayload() {
   SegCompEZ1.SetSegBaseName("disk");
   SegCompEZ1.SetSegDir(state_.SourceDir);
   SegCompEZ1.SetSegTmpDir(state_.TempDir);
-  SegCompEZ1.SetTargetPath(state_.WorkDir);
   ClearSegmentLists();
+  // Until the work folder is made, no folder is this run's to remove when the window goes.
+  const String proposed = state_.WorkDir;
+  state_.WorkDir.clear();
   try {
     // Inside the guard: a work directory that cannot be made is an expansion failure too.
-    SegCompEZ1.ForceDirectory(state_.WorkDir);
     SegCompEZ1.ForceDirectory(state_.TempDir);
+    state_.WorkDir = CreateWorkDir(screen_.services().files, proposed);
+    SegCompEZ1.SetTargetPath(state_.WorkDir);
     SegCompEZ1.Expand();
     screen_.LoadSetupConfig(state_.WorkDir);
     ProcessMessages();

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/file_system.h"
+#include "platform/named_mutexes.h"
 #include "platform/profile_store.h"
 #include "platform/registry_store.h"
 #include "platform/shell.h"
@@ -17,6 +18,7 @@ struct Services {
   Shell& shell;
   Clock& clock;
   Dialogs& dialogs;
+  NamedMutexes& mutexes;
 };
 
 }  // namespace trevosa

@@ -9,14 +9,6 @@ namespace {
 
 String TimeStamp(const LocalDateTime& t) { return TwoDigits(t.hour) + TwoDigits(t.minute) + TwoDigits(t.second); }
 
-// Two setups started within the same second would share one work directory, and the first
-// to finish would remove the other's payload; a later one gets a numbered name instead.
-String UniqueWorkDir(FileSystem& files, const String& base) {
-  String candidate = base;
-  for (int n = 2; files.GetAttributes(candidate); ++n) candidate = base + "_" + std::to_string(n);
-  return candidate + "\\";
-}
-
 void ApplyField(String& dir, const String& field, const String& install_dir, const String& windows_dir) {
   for (const PathMacro& macro : kPathMacros) {
     if (field == macro.word) {
@@ -30,6 +22,7 @@ void ApplyField(String& dir, const String& field, const String& install_dir, con
 }  // namespace
 
 int ExitCodeOf(const TRunState& state) {
+  if (state.AlreadyRunning) return kExitAlreadyRunning;
   if (state.ExpandFailed || state.RunFailed) return kExitFailed;
   if (!state.RunCompleted) return kExitCancelled;
   if (!state.UninstallMode && state.RebootOption && state.Switches.no_restart) return kExitRestartNeeded;
@@ -58,7 +51,9 @@ void InitRunState(TRunState& state, FileSystem& files, Clock& clock, const std::
     state.WorkDir = state.SourceDir;
   } else {
     state.TempDir = windows_dir + "\\Temp\\";
-    state.WorkDir = UniqueWorkDir(files, windows_dir + "\\Temp\\trevosa_" + stamp);
+    // Only the name it is given first: the expander makes the folder, under the next free name
+    // when another run has this one (CreateWorkDir).
+    state.WorkDir = windows_dir + "\\Temp\\trevosa_" + stamp + "\\";
   }
   FreeRunLists(state);
 }

@@ -2,6 +2,7 @@
 // setup configuration and the work lists of the install run.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct TRunState {
   // removal ran; an error ended it or not everything could be installed or removed.
   bool RunCompleted = false;
   bool RunFailed = false;
+  // Another setup of the same application was running: this one did nothing.
+  bool AlreadyRunning = false;
+  std::unique_ptr<HeldMutex> SetupLock;  // held until the program ends (setup_lock.h)
 
   // From install.cfg [Setup Screen].
   String LaunchApplication;
@@ -57,10 +61,11 @@ enum SetupExitCode : int {
   kExitSuccess = 0,
   kExitCancelled = 1602,
   kExitFailed = 1603,
+  kExitAlreadyRunning = 1618,  // what deployment tools know as "another installation in progress"
   kExitRestartNeeded = 3010,
 };
 
-// Failed wins over cancelled: a run that stopped on an error was not cancelled by the user.
+// A run that found another of its application running did nothing else. Failed wins over cancelled: a run that stopped on an error was not cancelled by the user.
 // A restart is reported only when /NORESTART kept the install from offering one.
 int ExitCodeOf(const TRunState& state);
 

@@ -54,6 +54,7 @@ String SetupSwitchesHelp() {
          "0     success\n"
          "1602  cancelled by the user\n"
          "1603  failed, or not every file could be installed\n"
+         "1618  another setup of this application is running\n"
          "3010  success, Windows must be restarted (/NORESTART)\n";
 }
 

@@ -1,6 +1,7 @@
 // Creation, start and closing of the setup window.
 #include "ui/display_screen.h"
 
+#include "setup/setup_lock.h"
 #include "setup/window_routines.h"
 
 namespace trevosa::ui {
@@ -86,7 +87,8 @@ void TDisplayScreen::Timer1Timer() {
   if (expander_run_) expander_run_->ShowModal(*this);
   Wizard->SetVisible(true);
   Repaint();
-  if (state_.ExpandFailed) {
+  // The application's title is known once the configuration is loaded.
+  if (state_.ExpandFailed || !ClaimSetupOf(services_, state_, TextInfo1->Caption())) {
     Close();
     return;
   }

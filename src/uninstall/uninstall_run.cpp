@@ -20,11 +20,11 @@ namespace {
 constexpr ui::TColor kUninstallRed = 255;
 constexpr int kFirstUninstallMark = 2;  // StepMark[2..5] stand beside Start1..Start4
 
+}  // namespace
+
 String LogTitle(Services& services, const String& dir) {
   return TIniFile(services.profiles, dir + kUninstallLogName).ReadString(install::kNameSection, install::kTitleKey, "");
 }
-
-}  // namespace
 
 String RegisteredUninstallString(Services& services, const String& title) {
   TRegistry registry(services.registry);

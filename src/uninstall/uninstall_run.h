@@ -30,6 +30,8 @@ inline constexpr const char* kUninstallKey = install::kUninstallKey + 1;
 // The install writes the path in quotes ("C:\Program Files\Acme\setup.exe" Title); a value
 // without quotes is cut at its last backslash or colon.
 String UninstallStringDirectory(const String& value);
+// The title the uninstall log in dir (with trailing backslash) names; empty without one.
+String LogTitle(Services& services, const String& dir);
 // The UninstallString registered for title; empty when the key or a string value is missing.
 String RegisteredUninstallString(Services& services, const String& title);
 

@@ -412,6 +412,20 @@ TEST_P(Contract, ShellLinkIntoAMissingFolderIsNotSaved) {
   EXPECT_FALSE(fs().DirectoryExists(S("absent")));
 }
 
+// ---- named mutexes ----
+
+TEST_P(Contract, ANamedMutexIsHeldByOneAtATime) {
+  // Unique to this backend's run: its scratch folder's name.
+  const String name = "Trevosa contract " + ExtractFileName(ExcludeTrailingBackslash(backend_->scratch()));
+  std::unique_ptr<HeldMutex> first = sv().mutexes.Claim(name);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(sv().mutexes.Claim(name), nullptr);
+  std::unique_ptr<HeldMutex> other = sv().mutexes.Claim(name + " 2");
+  EXPECT_NE(other, nullptr);
+  first.reset();
+  EXPECT_NE(sv().mutexes.Claim(name), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Contract, ::testing::ValuesIn(AllBackends()),
                          [](const auto& info) { return info.param.name; });
 

@@ -3,6 +3,7 @@
 #include "platform/sim/machine_settings.h"
 #include "platform/text_files.h"
 #include "setup/run_state.h"
+#include "setup/work_dir.h"
 #include "support/temp_machine.h"
 
 namespace trevosa::test {
@@ -61,10 +62,54 @@ TEST_F(RunStateTest, UninstallModeWorksInTheSourceDirectory) {
   EXPECT_EQ(s.TempDir, s.SourceDir);
 }
 
+// The run state only names the work folder; the expander makes it with CreateWorkDir, which
+// says whether the name is free by creating it.
 TEST_F(RunStateTest, AWorkDirectoryLeftInTheSameSecondIsNotShared) {
   m.files().CreateDirectory("C:\\WINDOWS\\Temp\\trevosa_090507");
-  EXPECT_EQ(Init({}).WorkDir, "C:\\WINDOWS\\Temp\\trevosa_090507_2\\");
+  const TRunState s = Init({});
+  EXPECT_EQ(s.WorkDir, "C:\\WINDOWS\\Temp\\trevosa_090507\\");
+  EXPECT_EQ(CreateWorkDir(m.files(), s.WorkDir), "C:\\WINDOWS\\Temp\\trevosa_090507_2\\");
 }
+
+struct WorkDirCase {
+  const char* name;
+  std::vector<String> there;  // folders (a name ending in ".f": a file) made before
+  String made;                // the folder CreateWorkDir gives; empty: it throws
+};
+
+class WorkDirCases : public ::testing::TestWithParam<WorkDirCase> {};
+
+TEST_P(WorkDirCases, MakesAFolderNoOtherRunHas) {
+  const WorkDirCase& c = GetParam();
+  TempMachine tm;
+  FileSystem& files = tm.files();
+  for (const String& path : c.there) {
+    if (EndsWith(path, ".f"))
+      files.WriteWholeFile(path.substr(0, path.size() - 2), "someone else's");
+    else
+      files.CreateDirectory(path);
+  }
+  const String proposed = "C:\\WINDOWS\\Temp\\trevosa_090507\\";
+  if (c.made.empty()) {
+    EXPECT_THROW(CreateWorkDir(files, "C:\\WINDOWS\\No Temp\\trevosa_090507\\"), EInOutError);
+    return;
+  }
+  EXPECT_EQ(CreateWorkDir(files, proposed), c.made);
+  EXPECT_TRUE(files.DirectoryExists(c.made));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WorkDirCases,
+    ::testing::Values(
+        WorkDirCase{"free", {}, "C:\\WINDOWS\\Temp\\trevosa_090507\\"},
+        WorkDirCase{"taken", {"C:\\WINDOWS\\Temp\\trevosa_090507"}, "C:\\WINDOWS\\Temp\\trevosa_090507_2\\"},
+        WorkDirCase{"taken_twice",
+                    {"C:\\WINDOWS\\Temp\\trevosa_090507", "C:\\WINDOWS\\Temp\\trevosa_090507_2"},
+                    "C:\\WINDOWS\\Temp\\trevosa_090507_3\\"},
+        WorkDirCase{"a_file_has_the_name", {"C:\\WINDOWS\\Temp\\trevosa_090507.f"},
+                    "C:\\WINDOWS\\Temp\\trevosa_090507_2\\"},
+        WorkDirCase{"parent_missing", {}, ""}),
+    [](const auto& info) { return String(info.param.name); });
 
 TEST(BuildFileTargets, ResolvesMacrosFieldsAndSourcePaths) {
   TRunState s;

@@ -75,7 +75,9 @@ SimMachine::SimMachine(fs::path dir) : dir_(std::move(dir)) {
   shell_ = std::make_unique<SimShell>(*files_, *settings_, log);
   clock_ = std::make_unique<SimClock>(*settings_);
   dialogs_ = std::make_unique<ScriptedDialogs>(log);
-  services_ = std::make_unique<Services>(Services{*files_, *profiles_, *registry_, *shell_, *clock_, *dialogs_});
+  mutexes_ = std::make_unique<SimMutexes>();
+  services_ =
+      std::make_unique<Services>(Services{*files_, *profiles_, *registry_, *shell_, *clock_, *dialogs_, *mutexes_});
 }
 
 SimMachine::~SimMachine() = default;

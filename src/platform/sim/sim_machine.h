@@ -22,6 +22,7 @@ class SimRegistry;
 class SimShell;
 class SimClock;
 class ScriptedDialogs;
+class SimMutexes;
 class MachineSettings;
 
 struct MachineLayout {
@@ -76,6 +77,7 @@ class SimMachine {
   std::unique_ptr<SimShell> shell_;
   std::unique_ptr<SimClock> clock_;
   std::unique_ptr<ScriptedDialogs> dialogs_;
+  std::unique_ptr<SimMutexes> mutexes_;
   std::unique_ptr<Services> services_;
 };
 

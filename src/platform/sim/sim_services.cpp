@@ -249,4 +249,21 @@ LocalDateTime SimClock::Now() {
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
+// ---- named mutexes ----
+
+class SimMutexes::Held : public HeldMutex {
+ public:
+  Held(std::set<String>& held, String name) : held_(held), name_(std::move(name)) {}
+  ~Held() override { held_.erase(name_); }
+
+ private:
+  std::set<String>& held_;
+  String name_;
+};
+
+std::unique_ptr<HeldMutex> SimMutexes::Claim(const String& name) {
+  if (!held_.insert(name).second) return nullptr;
+  return std::make_unique<Held>(held_, name);
+}
+
 }  // namespace trevosa::sim

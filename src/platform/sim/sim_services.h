@@ -3,10 +3,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/named_mutexes.h"
 #include "platform/profile_store.h"
 #include "platform/registry_store.h"
 #include "platform/shell.h"
@@ -87,6 +89,16 @@ class SimClock : public Clock {
 
  private:
   MachineSettings& settings_;
+};
+
+// The mutexes of the programs running on the machine: the names they hold, while they run.
+class SimMutexes : public NamedMutexes {
+ public:
+  std::unique_ptr<HeldMutex> Claim(const String& name) override;
+
+ private:
+  class Held;
+  std::set<String> held_;
 };
 
 }  // namespace trevosa::sim

@@ -299,6 +299,32 @@ std::optional<String> Win32Dialogs::InputBox(const String& caption, const String
   return r.text;
 }
 
-Win32Machine::Win32Machine() : services_{files_, profiles_, registry_, shell_, clock_, dialogs_} {}
+// ---- named mutexes ----
+
+namespace {
+
+class Win32HeldMutex : public HeldMutex {
+ public:
+  explicit Win32HeldMutex(HANDLE handle) : handle_(handle) {}
+  ~Win32HeldMutex() override {
+    if (handle_) ::CloseHandle(handle_);
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+}  // namespace
+
+std::unique_ptr<HeldMutex> Win32Mutexes::Claim(const String& name) {
+  HANDLE handle = ::CreateMutexA(nullptr, FALSE, name.c_str());
+  if (handle && ::GetLastError() == ERROR_ALREADY_EXISTS) {
+    ::CloseHandle(handle);
+    return nullptr;
+  }
+  return std::make_unique<Win32HeldMutex>(handle);
+}
+
+Win32Machine::Win32Machine() : services_{files_, profiles_, registry_, shell_, clock_, dialogs_, mutexes_} {}
 
 }  // namespace trevosa

@@ -51,6 +51,11 @@ class Win32Dialogs : public Dialogs {
   std::optional<String> InputBox(const String& caption, const String& prompt, const String& initial) override;
 };
 
+class Win32Mutexes : public NamedMutexes {
+ public:
+  std::unique_ptr<HeldMutex> Claim(const String& name) override;
+};
+
 // Every service of the machine the program runs on.
 class Win32Machine {
  public:
@@ -64,6 +69,7 @@ class Win32Machine {
   Win32Shell shell_;
   Win32Clock clock_;
   Win32Dialogs dialogs_;
+  Win32Mutexes mutexes_;
   Services services_;
 };
 
