@@ -27,6 +27,13 @@ constexpr size_t kNamedFailures = 3;
 // The source is missing because an earlier line of the file list moved it into place already.
 bool SourceGone(FileSystem& files, const String& source) { return !files.FileExists(source); }
 
+// A value's identity across journals: "V|root\key|name" or "I|file|section|key".
+String ValueTarget(const transaction::Record& r) {
+  if (r.change == transaction::Change::Value) return String("V|") + RegRootName(r.root) + "\\" + r.path + "|" + r.name;
+  if (r.change == transaction::Change::Ini) return "I|" + r.path + "|" + r.section + "|" + r.name;
+  return "-";
+}
+
 // An error's text, with the system's reason where there is one.
 String ErrorText(const std::exception& e) {
   if (const auto* os = dynamic_cast<const EOSError*>(&e); os && os->Code() != OsError::Other) return os->WithReason();
@@ -127,9 +134,19 @@ void TInstallRun::InstallRun() {
 // install of this application wrote (they were its own, not someone else's), and the earlier
 // install's records, which know what was there before it.
 void TInstallRun::CommitInstall() {
+  PathSet retired;
+  const size_t run_records = txn_.Records().size();
+  RetireEarlierInstall(retired);
   std::vector<transaction::Record> kept;
   std::vector<String> superseded;
-  for (const transaction::Record& r : txn_.Records()) {
+  std::vector<transaction::Record> put_back;  // originals of retired files, back once committed
+  for (size_t i = 0; i < txn_.Records().size(); ++i) {
+    const transaction::Record& r = txn_.Records()[i];
+    // What the retiring changed is the earlier install's own: nothing to restore later.
+    if (i >= run_records) {
+      if (r.change == transaction::Change::Replaced) superseded.push_back(r.backup);
+      continue;
+    }
     if (r.change == transaction::Change::Replaced && previous_.installed_files.Contains(r.path)) {
       superseded.push_back(r.backup);
       continue;
@@ -144,6 +161,10 @@ void TInstallRun::CommitInstall() {
     for (const transaction::Record& earlier : previous_.journal->records) {
       const bool backup = earlier.change == transaction::Change::Replaced || earlier.change == transaction::Change::Copied;
       if (backup && !services_.files.FileExists(earlier.backup)) continue;
+      if (retired.Contains(earlier.path) || retired.Contains(ValueTarget(earlier))) {
+        if (earlier.change == transaction::Change::Replaced) put_back.push_back(earlier);
+        continue;
+      }
       if (!backup && earlier.change != transaction::Change::Value && earlier.change != transaction::Change::Ini) continue;
       for (auto it = kept.begin(); it != kept.end();) {
         const bool replaces = backup ? (it->change == transaction::Change::Replaced || it->change == transaction::Change::Copied) &&
@@ -161,6 +182,38 @@ void TInstallRun::CommitInstall() {
   }
   txn_.Commit(std::move(kept));
   for (const String& backup : superseded) services_.files.DeleteFile(backup);
+  for (const transaction::Record& r : put_back)
+    if (!services_.files.GetAttributes(r.path) && services_.files.MoveFile(r.backup, r.path))
+      Note("Put back " + r.path + ": the earlier install had replaced it with a file this one no longer has");
+}
+
+// Once this install has everything in place, what only the earlier install of this application
+// had goes: its files this run did not write, and the registry and INI values it wrote that this
+// run did not. Through the journal, so that a failure before the commit brings them back.
+void TInstallRun::RetireEarlierInstall(PathSet& retired) {
+  for (const String& path : previous_.installed_file_list) {
+    if (log_.Contains(kInstalledFilesSection, path) || !services_.files.FileExists(path)) continue;
+    services_.files.SetAttributes(path, faNormal);
+    if (!services_.files.DeleteFile(path))
+      throw EInOutError("Cannot delete " + path + ", a file of the earlier install", services_.files.LastError());
+    retired.Add(path);
+    Note("Removed " + path + ": only the earlier install had it");
+  }
+  if (!previous_.journal) return;
+  PathSet written;
+  for (const transaction::Record& r : txn_.Records()) written.Add(ValueTarget(r));
+  for (const transaction::Record& r : previous_.journal->records) {
+    if (r.change != transaction::Change::Value && r.change != transaction::Change::Ini) continue;
+    const String target = ValueTarget(r);
+    if (written.Contains(target) || retired.Contains(target)) continue;
+    if (r.change == transaction::Change::Value &&
+        (SameTextAZ(r.path, kSharedDllsKey) || StartsWith(UpperCaseAZ(r.path), UpperCaseAZ(kUninstallKey + 1))))
+      continue;
+    if (!transaction::UndoRecord(services_, r, {}))
+      throw EInOutError("Cannot take back " + target + ", written by the earlier install", OsError::Other);
+    retired.Add(target);
+    Note("Took back " + target + ": only the earlier install wrote it");
+  }
 }
 
 // The log is created fresh: an older one in the installation directory is deleted, not

@@ -44,6 +44,7 @@ class TInstallRun : private RunDisplay {
   void ShortcutPhase();
   void PrepareShortcut(const String& record, int k);
   void CommitInstall();
+  void RetireEarlierInstall(PathSet& retired);
 
   ui::TDisplayScreen& screen_;
   Services& services_;

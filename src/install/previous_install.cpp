@@ -21,7 +21,10 @@ PreviousInstall ReadPreviousInstall(FileSystem& files, const String& log_path, c
   if (!logged_title || StripProfileQuotes(*logged_title) != title) return previous;
   for (const String& dir : log.KeyNames(kCreatedFoldersSection))
     if (files.DirectoryExists(dir)) previous.created_folders.push_back(dir);
-  for (const String& file : log.KeyNames(kInstalledFilesSection)) previous.installed_files.Add(file);
+  for (const String& file : log.KeyNames(kInstalledFilesSection)) {
+    previous.installed_files.Add(file);
+    previous.installed_file_list.push_back(file);
+  }
   previous.created_keys = log.KeyNames(kCreatedKeysSection);
   const String journal_path = ExtractFilePath(log_path) + transaction::kKeptJournalName;
   try {

@@ -18,6 +18,7 @@ struct PreviousInstall {
   std::vector<String> created_keys;
   // Its [Installed Files]: files that are the application's own, not the user's.
   PathSet installed_files;
+  std::vector<String> installed_file_list;  // the same, in log order
   // The journal it kept, when there is one that can be read: what it replaced and changed.
   std::optional<transaction::Journal> journal;
 };
