@@ -361,12 +361,18 @@ void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
   // Installed files that could not be deleted (in use, access denied) keep the registration,
   // the uninstall log and the program, so that the removal can be started again to finish.
   // Files kept on purpose (answered No) do not.
-  removal_done_ = not_removed_.Empty();
+  // Files the log names by paths this removal does not own stay too, and with them the entry.
+  const std::vector<String>& unowned = scope.UnownedPaths();
+  removal_done_ = not_removed_.Empty() && unowned.empty();
   if (!removal_done_) {
     state.RunFailed = true;
     screen.TextInfo2->SetCaption("Not Everything Could Be Removed: Start Again Later");
     Kept(screen, "the Add/Remove entry, " + uninstall_dir_ + kUninstallLogName + " and setup.exe",
-         std::to_string(not_removed_.Size()) + " installed files could not be removed; start the removal again to finish it");
+         !not_removed_.Empty() ? std::to_string(not_removed_.Size()) +
+                                     " installed files could not be removed; start the removal again to finish it"
+                               : "the uninstall log names " + std::to_string(unowned.size()) +
+                                     " files by paths that are not full paths (" + unowned.front() +
+                                     "), which the removal does not take; they were left in place");
   } else {
     EraseRegistration(screen);
     if (services.files.DeleteFile(uninstall_dir_ + kUninstallLogName))
