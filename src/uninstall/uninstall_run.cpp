@@ -7,6 +7,7 @@
 #include "setup/run_state.h"
 #include "setup/window_routines.h"
 #include "ui/display_screen.h"
+#include "uninstall/registered_title.h"
 #include "uninstall/registry_removal.h"
 #include "uninstall/self_delete_batch.h"
 
@@ -262,10 +263,13 @@ void UninstallRun::EraseRegistration(ui::TDisplayScreen& screen) {
     Kept(screen, "the Add/Remove entry", "the title is empty or holds a backslash");
     return;
   }
+  // The log reads its title back without blanks at its ends; the key keeps them.
+  const String key_title = RegisteredTitle(screen.services(), uninstall_title_);
+  if (key_title.empty()) return;
   TRegIniFile registration(screen.services().registry, "Software");
   registration.SetRootKey(RegRoot::LocalMachine);
-  registration.EraseSection(kUninstallKey + uninstall_title_);
-  screen.RunState().Log.Write("Removed the Add/Remove entry " + install::RegistrationKeyName(uninstall_title_));
+  registration.EraseSection(kUninstallKey + key_title);
+  screen.RunState().Log.Write("Removed the Add/Remove entry " + install::RegistrationKeyName(key_title));
 }
 
 // Keys the install created on the way to its entries' keys, deepest first, each once empty.
