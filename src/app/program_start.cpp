@@ -1,13 +1,16 @@
 #include "app/program_start.h"
 
 #include "setup/run_state.h"
+#include "uninstall/registered_title.h"
 #include "uninstall/uninstall_run.h"
 
 namespace trevosa::app {
 
 void ResolveUninstallTitle(Services& services, const std::vector<String>& args) {
   if (args.empty()) return;
-  const String command = uninstall::RegisteredUninstallString(services, JoinArguments(args));
+  const String title = uninstall::RegisteredTitle(services, JoinArguments(args));
+  if (title.empty()) return;
+  const String command = uninstall::RegisteredUninstallString(services, title);
   const String dir = uninstall::UninstallStringDirectory(command);
   if (!dir.empty()) services.files.SetCurrentDirectory(dir);
 }

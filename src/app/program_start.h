@@ -13,8 +13,9 @@ inline constexpr const char* kInstallTitle = "Trevosa";
 inline constexpr const char* kUninstallTitle = "Trevosa - Uninstaller";
 
 // With arguments: looks their joined text up as an application title below the Uninstall key
-// and changes to the installed directory its UninstallString names. A missing entry, or a
-// directory that cannot be entered, leaves the current directory as it was.
+// (RegisteredTitle: runs of blanks and letter case aside) and changes to the installed
+// directory its UninstallString names. A missing entry, or a directory that cannot be entered,
+// leaves the current directory as it was.
 void ResolveUninstallTitle(Services& services, const std::vector<String>& args);
 
 struct ProgramStart {

@@ -2,6 +2,7 @@
 
 #include "app/program_start.h"
 #include "app/run_log_lines.h"
+#include "app/segment_set_check.h"
 #include "app/unzip_form.h"
 #include "app/windowless_front_end.h"
 #include "install/installer.h"
@@ -71,10 +72,12 @@ int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<Strin
   screen.SetUninstallPreparer(&uninstaller);
   screen.SetWindowCleanup(&cleanup);
 
-  // A removal knows its application from the start: the installed log names it.
-  const bool claimed =
-      !start.start.uninstall_mode || ClaimSetupOf(run_services, state, UninstallTitleAtStart(run_services, start.start));
-  if (claimed) shown_by.Run(screen);
+  // A removal knows its application from the start: the installed log names it. An install
+  // needs its segment set.
+  const bool may_run = start.start.uninstall_mode
+                           ? ClaimSetupOf(run_services, state, UninstallTitleAtStart(run_services, start.start))
+                           : SegmentSetBesideProgram(run_services, state, start.start.args);
+  if (may_run) shown_by.Run(screen);
   if (windowless.Stalled()) {
     state.Log.Write("Stopped: the run waited for a user, and /VERYSILENT has none");
     state.RunFailed = true;

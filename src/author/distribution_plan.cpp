@@ -7,6 +7,7 @@
 #include "compress/dos_time.h"
 #include "config/install_dir_config.h"
 #include "platform/portable/ini_text.h"
+#include "setup/app_title.h"
 #include "setup/path_macros.h"
 #include "setup/run_state.h"
 
@@ -137,6 +138,7 @@ class Planner {
     const String starting = StartingInstallCfg(host_, project_);
     IniText cfg(starting);
     for (const auto& e : project_.install_cfg_entries) cfg.Set(e.section, e.key, e.value);
+    CheckTitle(cfg);
     install_dir_ = ProposedInstallDir(cfg);
     plan_.seg_size = project_.seg_size;
     plan_.method = project_.method;
@@ -282,6 +284,26 @@ class Planner {
       auto [it, added] = targets.emplace(UpperCaseAZ(target), k);
       if (!added) throw EProjectError(l.what + ": goes to " + target + ", as " + lines_[it->second].what + " does");
     }
+  }
+
+  // The title names the application's Add/Remove entry (a registry key below Uninstall) and
+  // ends its uninstall command: empty, it would name the list itself; a backslash would make
+  // it a key further down.
+  void CheckTitle(const IniText& cfg) {
+    const auto value = cfg.Get("Setup Screen", "Text Line 1");
+    if (!value) {
+      plan_.warnings.push_back(
+          "install.cfg has no [Setup Screen] Text Line 1: the application will be registered and removed as \"" +
+          String(kStartupTitle) + "\", the text the setup screen shows while it starts");
+      return;
+    }
+    const String title = StripProfileQuotes(*value);
+    if (NormalTitle(title).empty())
+      throw EProjectError("[Setup Screen] Text Line 1: the application's title is empty; it names the Add/Remove "
+                          "entry and the uninstall command");
+    if (title.find('\\') != String::npos)
+      throw EProjectError("[Setup Screen] Text Line 1: \"" + title +
+                          "\" holds a backslash, which cannot be in the name of the application's Add/Remove entry");
   }
 
   // Pictures and programs install.cfg names on the authoring drive must be in the payload.

@@ -24,6 +24,8 @@ struct DistributionPlan {
   std::optional<std::filesystem::path> license;
   uint64_t seg_size = kFloppySegSize;
   TCompressionMethod method = coLZH5;
+  // What will work but is likely not what the author meant.
+  std::vector<String> warnings;
 };
 
 // The machine the checks assume: the installation directory install.cfg proposes, on drive C:

@@ -8,6 +8,10 @@
 
 namespace trevosa {
 
+// What the first text line reads until the configuration is loaded: the title of an install
+// whose install.cfg has no "Text Line 1" (two blanks before the dots).
+inline constexpr const char* kStartupTitle = "Initializing Wizard For Trevosa  .....";
+
 // The title as Windows hands it back: each run of blanks (spaces and tabs) one blank, none at
 // either end. A command line is split into words at blanks and program start joins the words
 // with one, so only this form is found again.

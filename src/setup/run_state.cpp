@@ -74,12 +74,17 @@ void BuildFileTargets(TRunState& state, InstallDirHolder& install_dir, const Str
   state.SourceFileList.Clear();
   for (const auto& entry : state.InstallFileList) {
     if (entry.text.empty()) continue;
-    String dir, rest = entry.text;
-    while (rest.find('\t') != String::npos) ApplyField(dir, SplitFirst(rest, '\t'), d, windows_dir);
-    while (rest.find(',') != String::npos) ApplyField(dir, SplitFirst(rest, ','), d, windows_dir);
-    state.TargetDirList.Add(dir + ExtractFileName(rest));
-    state.SourceFileList.Add(state.WorkDir + (rest.size() > 3 ? rest.substr(3) : String()));
+    state.TargetDirList.Add(FileTarget(entry.text, d, windows_dir));
+    const String source = entry.text.substr(entry.text.find_last_of(",\t") + 1);
+    state.SourceFileList.Add(state.WorkDir + (source.size() > 3 ? source.substr(3) : String()));
   }
+}
+
+String FileTarget(const String& line, const String& install_dir, const String& windows_dir) {
+  String dir, rest = line;
+  while (rest.find('\t') != String::npos) ApplyField(dir, SplitFirst(rest, '\t'), install_dir, windows_dir);
+  while (rest.find(',') != String::npos) ApplyField(dir, SplitFirst(rest, ','), install_dir, windows_dir);
+  return dir + ExtractFileName(rest);
 }
 
 String ExpandPathTokens(const String& path, const String& install_dir, const String& windows_dir) {

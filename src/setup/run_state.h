@@ -81,6 +81,9 @@ void FreeRunLists(TRunState& state);
 // installation directory gets a trailing backslash, written back to its holder.
 void BuildFileTargets(TRunState& state, InstallDirHolder& install_dir, const String& windows_dir);
 
+// Where the file of one InstallFileList line goes with install_dir (trailing backslash).
+String FileTarget(const String& line, const String& install_dir, const String& windows_dir);
+
 // Replaces a leading path token ("<InstallDir>\", "<Windows>\", ...) by its directory.
 String ExpandPathTokens(const String& path, const String& install_dir, const String& windows_dir);
 

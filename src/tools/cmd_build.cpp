@@ -57,6 +57,7 @@ int RunBuild(const Options& o) {
     const author::DistributionProject project =
         author::ParseProject(host->ReadWholeFile(o.project.string()), project_dir);
     const author::DistributionPlan plan = author::PlanDistribution(*host, project);
+    for (const String& warning : plan.warnings) std::fprintf(stderr, "warning: %s\n", warning.c_str());
 
     ScratchFolder scratch("trevosa-build");
     ProgressLine progress;

@@ -1,4 +1,5 @@
 // The setup window's controls and their design values.
+#include "setup/app_title.h"
 #include "ui/design_pictures.h"
 #include "ui/display_screen.h"
 
@@ -77,7 +78,7 @@ void TDisplayScreen::BuildDesign() {
   SetupScreen->SetBackGroundEffect(bdHorzIn);
   SetupScreen->SetBitmap(BackdropPicture());
 
-  TextInfo1 = &BackdropLabel(*SetupScreen, "TextInfo1", -32, "Initializing Wizard For Trevosa  .....");
+  TextInfo1 = &BackdropLabel(*SetupScreen, "TextInfo1", -32, kStartupTitle);
   TextInfo1->SetBounds(8, 8, TextInfo1->Width(), TextInfo1->Height());
   TextInfo2 = &BackdropLabel(*SetupScreen, "TextInfo2", -16, "De-Compressing .... Please Standby.");
   TextInfo2->SetBounds(8, 51, TextInfo2->Width(), TextInfo2->Height());

@@ -1,4 +1,5 @@
 // The wizard's page flow and the shortcut list with its summary.
+#include "setup/install_dir_check.h"
 #include "setup/routines.h"
 #include "setup/window_routines.h"
 #include "ui/display_screen.h"
@@ -8,20 +9,6 @@ namespace trevosa::ui {
 namespace {
 
 const char kDirectoryCaption[] = "Destination Directory";
-
-// Why dir cannot take an installation, or empty. A drive root and the Windows directory tree
-// hold the system's and other programs' files, which an uninstall of "*.*" would remove.
-String RefusedInstallDir(const String& dir, const String& windows_dir) {
-  const String path = UpperCaseAZ(IncludeTrailingBackslash(Trim(dir)));
-  const bool drive_root = path == "\\" || (path.size() == 3 && path[1] == ':');
-  if (drive_root)
-    return "Please choose a folder for the installation. Setup cannot install into the root of a drive (" +
-           Trim(dir) + ").";
-  if (StartsWith(path, UpperCaseAZ(IncludeTrailingBackslash(windows_dir))))
-    return "Please choose another folder for the installation. " + Trim(dir) +
-           " lies in the Windows directory, where Setup cannot install.";
-  return String();
-}
 
 bool HoldsFiles(FileSystem& files, const String& dir) {
   if (!files.DirectoryExists(dir)) return false;
@@ -102,12 +89,16 @@ void TDisplayScreen::Next1Click() {
   const int page = Notebook1->PageIndex();
   if (page == kUninstallerPage) return;
   if (page == kDirectoryPage) {
-    const String dir = GetInstallDir();
-    const String refusal = RefusedInstallDir(dir, WindowsDir());
-    if (!refusal.empty()) {
-      services_.dialogs.MessageBox(refusal, kDirectoryCaption, MsgButtons::OK);
+    // From here on the directory is only ever in its normal form (a closing backslash, as the
+    // install run writes it back, is kept).
+    const String typed = Trim(GetInstallDir());
+    const InstallDirCheck check = CheckInstallDir(typed, state_.InstallFileList, WindowsDir());
+    if (!check.refusal.empty()) {
+      services_.dialogs.MessageBox(check.refusal, kDirectoryCaption, MsgButtons::OK);
       return;
     }
+    const String& dir = check.dir;
+    SetInstallDir(EndsWith(typed, "\\") || EndsWith(typed, "/") ? dir + "\\" : dir);
     // Unattended, only a folder the administrator named with /DIR is used when it holds files.
     if (HoldsFiles(services_.files, dir) &&
         !(state_.Switches.Unattended()

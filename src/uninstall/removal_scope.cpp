@@ -47,11 +47,19 @@ RemovalScope RemovalScope::Read(Services& services, const String& log_path) {
     scope.read_error_ = e.what();
   }
   IniText ini(text);
-  for (const String& f : ini.KeyNames(install::kInstalledFilesSection)) scope.AddInstalledFile(f);
+  std::vector<String> installed = ini.KeyNames(install::kInstalledFilesSection);
+  for (const String& f : installed) scope.AddInstalledFile(f);
   for (const String& d : ini.KeyNames(install::kCreatedFoldersSection)) scope.AddCreatedFolder(d);
   scope.created_keys = ini.KeyNames(install::kCreatedKeysSection);
   for (const String& f : scope.files)
     if (!IsMask(f) && IsFullPath(f)) scope.exact_files_.insert(Normal(f));
+  for (const std::vector<String>* keys : {&scope.files, &installed}) {
+    for (const String& f : *keys) {
+      const bool full = IsFullPath(IsMask(f) ? ExtractFilePath(f) : f);
+      auto& unowned = scope.unowned_paths_;
+      if (!full && std::find(unowned.begin(), unowned.end(), f) == unowned.end()) unowned.push_back(f);
+    }
+  }
   return scope;
 }
 

@@ -47,6 +47,9 @@ class RemovalScope {
   // "X:\..." : logs name every file and directory by its full path; anything else would be
   // taken relative to whatever directory is current, so it names nothing here.
   static bool IsFullPath(const String& path);
+  // The [Files] and [Installed Files] keys that name files by anything but a full path
+  // (\\server\share\..., C:/..., \Dir\...): files of the install that no removal takes away.
+  const std::vector<String>& UnownedPaths() const { return unowned_paths_; }
 
   void AddInstalledFile(const String& path);
   void AddCreatedFolder(const String& directory);
@@ -58,6 +61,7 @@ class RemovalScope {
   std::unordered_set<String> installed_files_;
   std::unordered_map<String, String> created_folders_;  // normal form -> as logged
   std::unordered_set<String> exact_files_;  // the cautious reading: [Files] keys without a mask
+  std::vector<String> unowned_paths_;
 };
 
 }  // namespace trevosa::uninstall

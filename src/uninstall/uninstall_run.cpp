@@ -10,6 +10,7 @@
 #include "install/shared_files.h"
 #include "transaction/transaction.h"
 #include "ui/display_screen.h"
+#include "uninstall/registered_title.h"
 #include "uninstall/registry_removal.h"
 #include "uninstall/self_delete_batch.h"
 
@@ -273,10 +274,13 @@ void UninstallRun::EraseRegistration(ui::TDisplayScreen& screen) {
     Kept(screen, "the Add/Remove entry", "the title is empty or holds a backslash");
     return;
   }
+  // The log reads its title back without blanks at its ends; the key keeps them.
+  const String key_title = RegisteredTitle(screen.services(), uninstall_title_);
+  if (key_title.empty()) return;
   TRegIniFile registration(screen.services().registry, "Software");
   registration.SetRootKey(RegRoot::LocalMachine);
-  registration.EraseSection(kUninstallKey + uninstall_title_);
-  screen.RunState().Log.Write("Removed the Add/Remove entry " + install::RegistrationKeyName(uninstall_title_));
+  registration.EraseSection(kUninstallKey + key_title);
+  screen.RunState().Log.Write("Removed the Add/Remove entry " + install::RegistrationKeyName(key_title));
 }
 
 // Keys the install created on the way to its entries' keys, deepest first, each once empty.
@@ -521,12 +525,18 @@ void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
   // Installed files that could not be deleted (in use, access denied) keep the registration,
   // the uninstall log and the program, so that the removal can be started again to finish.
   // Files kept on purpose (answered No) do not.
-  removal_done_ = not_removed_.Empty();
+  // Files the log names by paths this removal does not own stay too, and with them the entry.
+  const std::vector<String>& unowned = scope.UnownedPaths();
+  removal_done_ = not_removed_.Empty() && unowned.empty();
   if (!removal_done_) {
     state.RunFailed = true;
     screen.TextInfo2->SetCaption("Not Everything Could Be Removed: Start Again Later");
     Kept(screen, "the Add/Remove entry, " + uninstall_dir_ + kUninstallLogName + " and setup.exe",
-         std::to_string(not_removed_.Size()) + " installed files could not be removed; start the removal again to finish it");
+         !not_removed_.Empty() ? std::to_string(not_removed_.Size()) +
+                                     " installed files could not be removed; start the removal again to finish it"
+                               : "the uninstall log names " + std::to_string(unowned.size()) +
+                                     " files by paths that are not full paths (" + unowned.front() +
+                                     "), which the removal does not take; they were left in place");
   } else {
     EraseRegistration(screen);
     RemoveJournalAndBackups(screen);

@@ -5,6 +5,7 @@
 #include "app/distribution.h"
 #include "setup/run_state.h"
 #include "platform/sim/scripted_dialogs.h"
+#include "ui/control.h"
 #include "support/temp_machine.h"
 
 namespace trevosa::app {
@@ -105,6 +106,61 @@ INSTANTIATE_TEST_SUITE_P(
                  {kError}}),
     [](const auto& info) { return String(info.param.name); });
 
+// ---- No segment set beside the program: one box says what is missing ----
+
+struct MissingSetCase {
+  const char* name;
+  String cwd;
+  std::vector<String> args;
+  String registered_dir;  // the UninstallString's directory for Orbit Notes; empty: not registered
+  String box;             // the one box shown; empty: none (unattended)
+  String stopped;         // the run log's reason
+};
+
+class MissingSet : public ::testing::TestWithParam<MissingSetCase> {};
+
+TEST_P(MissingSet, SaysWhatIsMissingOnceAndFails) {
+  const MissingSetCase& c = GetParam();
+  Machine m;
+  for (const char* dir : {"C:\\Empty", "C:\\Gone"}) m.files().CreateDirectory(dir);
+  if (!c.registered_dir.empty()) {
+    const String key = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orbit Notes";
+    m.tm.services().registry.CreateKey(RegRoot::LocalMachine, key);
+    m.tm.services().registry.SetValue(RegRoot::LocalMachine, key, "UninstallString",
+                                      {REG_TYPE_SZ, "\"" + c.registered_dir + "setup.exe\" Orbit Notes"});
+  }
+  std::vector<String> args = c.args;
+  args.push_back("/LOG=C:\\run.log");
+  const test::HeadlessRun run = RunHeadless(m.tm.machine(), c.cwd, "answer ok\n", args);
+  EXPECT_EQ(run.exit_code, kExitFailed) << run.output;
+  EXPECT_EQ(m.BoxTexts(), c.box.empty() ? std::vector<String>{} : std::vector<String>{c.box});
+  const String log = m.files().ReadWholeFile("C:\\run.log");
+  EXPECT_NE(log.find("Stopped: " + c.stopped + "\r\n"), String::npos) << log;
+  EXPECT_NE(log.find("Box \"Trevosa\": " + c.stopped + " -> OK\r\n"), String::npos) << log;
+  EXPECT_NE(log.find("Result: failed (exit code 1603)"), String::npos) << log;
+  EXPECT_EQ(m.Temp(), std::vector<String>{});
+}
+
+const String kNoOrbitNotes = "No uninstall information was found for \"Orbit Notes\".";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MissingSet,
+    ::testing::Values(
+        // The removal of an application that is no longer registered.
+        MissingSetCase{"title_not_registered", "C:\\WINDOWS", {"Orbit", "Notes"}, "", kNoOrbitNotes, kNoOrbitNotes},
+        MissingSetCase{"title_as_one_argument", "C:\\WINDOWS", {"Orbit Notes"}, "", kNoOrbitNotes, kNoOrbitNotes},
+        // Registered, but its directory holds no uninstall log (deleted by hand).
+        MissingSetCase{"registered_without_log", "C:\\WINDOWS", {"Orbit", "Notes"}, "C:\\Gone\\", kNoOrbitNotes,
+                       kNoOrbitNotes},
+        MissingSetCase{"title_very_silent", "C:\\WINDOWS", {"/VERYSILENT", "Orbit", "Notes"}, "", "", kNoOrbitNotes},
+        // A setup.exe copied away from its segments.
+        MissingSetCase{"no_arguments", "C:\\Empty", {}, "", "The setup files were not found: C:\\Empty\\disk.001 is missing.",
+                       "The setup files were not found: C:\\Empty\\disk.001 is missing."},
+        MissingSetCase{"source_directory_missing", "C:\\Empty", {"C:\\Nowhere\\"}, "",
+                       "The setup files were not found: C:\\Nowhere\\disk.001 is missing.",
+                       "The setup files were not found: C:\\Nowhere\\disk.001 is missing."}),
+    [](const auto& info) { return String(info.param.name); });
+
 // ---- A good distribution ----
 
 TEST(ProgramRun, StartsOnTheLicencePageAndCancelRemovesWorkDir) {
@@ -203,7 +259,8 @@ TEST_P(Script, StopsWithItsExitCode) {
   EXPECT_EQ(run.output, c.output);
 }
 
-const String kInsert1Box = "message box \"Trevosa - Setup\": \"Please Insert Disk #1 into Floppy Drive.\" [OK]";
+const String kMissingSetBox =
+    "message box \"Trevosa\": " + ui::Quoted("The setup files were not found: C:\\DIST\\disk.001 is missing.") + " [OK]";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Script,
@@ -211,11 +268,11 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"no_such_control", true, "# first a comment\n\nclick Nope\n", 2, "line 3: no control named Nope\n"},
         ScriptCase{"hidden_button", true, "click Next1\n", 2, "line 1: Next1 is not showing\n"},
         ScriptCase{"answer_without_box", true, "answer ok\n", 2, "line 1: no message box is showing\n"},
-        ScriptCase{"box_waits_for_no_line", false, "", 1, "waiting: " + kInsert1Box + "\n"},
+        ScriptCase{"box_waits_for_no_line", false, "", 1, "waiting: " + kMissingSetBox + "\n"},
         ScriptCase{"box_needs_an_answer", false, "click Cancel1\n", 2,
-                   "line 1: a message box is waiting for an answer: " + kInsert1Box + "\n"},
+                   "line 1: a message box is waiting for an answer: " + kMissingSetBox + "\n"},
         ScriptCase{"box_has_no_such_button", false, "answer yes\n", 2,
-                   "line 1: the box has no button \"yes\": " + kInsert1Box + "\n"},
+                   "line 1: the box has no button \"yes\": " + kMissingSetBox + "\n"},
         ScriptCase{"unknown_answer", false, "answer maybe\n", 2, "line 1: unknown answer maybe\n"}),
     [](const auto& info) { return String(info.param.name); });
 

@@ -53,8 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"title_quoted_command", kQuoted, "C:\\Elsewhere", {"Acme", "App"}, "C:\\Program Files\\Acme", true},
         StartCase{"title_unquoted_command", "C:\\Acme\\setup.exe Acme App", "C:\\", {"Acme", "App"}, "C:\\Acme", true},
         StartCase{"title_as_one_argument", kQuoted, "C:\\", {"Acme App"}, "C:\\Program Files\\Acme", true},
-        // The arguments are joined with one blank: "Acme  App" is another title.
-        StartCase{"blanks_are_not_kept", kQuoted, "C:\\", {"Acme", "", "App"}, "C:\\", false},
+        // Titles compare with runs of blanks as one and no blanks at the ends.
+        StartCase{"runs_of_blanks_are_one", kQuoted, "C:\\", {"Acme", "", "App"}, "C:\\Program Files\\Acme", true},
+        StartCase{"blanks_at_the_ends", kQuoted, "C:\\", {" Acme App "}, "C:\\Program Files\\Acme", true},
         StartCase{"unknown_title", kQuoted, "C:\\Elsewhere", {"Other", "App"}, "C:\\Elsewhere", false},
         StartCase{"unknown_title_log_in_cwd", kQuoted, "C:\\Acme", {"Other"}, "C:\\Acme", true},
         StartCase{"directory_gone", "\"C:\\Gone\\setup.exe\" Acme App", "C:\\Elsewhere", {"Acme", "App"},
@@ -62,6 +63,23 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"command_without_directory", "setup.exe Acme App", "C:\\Elsewhere", {"Acme", "App"},
                   "C:\\Elsewhere", false}),
     [](const auto& info) { return String(info.param.name); });
+
+// The key keeps the title as the install had it; the command line hands it back split at blanks.
+TEST(ProgramStart, AKeyNamedWithDoubledOrClosingBlanksIsFoundByTheSplitTitle) {
+  for (const String& key_title : {String("Acme  App"), String("Acme App "), String("ACME app")}) {
+    trevosa::test::TempMachine tm;
+    tm.files().CreateDirectory("C:\\Acme");
+    tm.files().WriteWholeFile("C:\\Acme\\uninstaller.cfg", "[Uninstall]\r\n");
+    const String key = String(uninstall::kUninstallKey) + key_title;
+    tm.services().registry.CreateKey(RegRoot::LocalMachine, key);
+    tm.services().registry.SetValue(RegRoot::LocalMachine, key, "UninstallString",
+                                    {REG_TYPE_SZ, "\"C:\\Acme\\setup.exe\" " + key_title});
+    tm.files().SetCurrentDirectory("C:\\WINDOWS");
+    const ProgramStart start = StartProgram(tm.services(), {"Acme", "App"});
+    EXPECT_EQ(start.start.start_dir, "C:\\Acme") << key_title;
+    EXPECT_TRUE(start.start.uninstall_mode) << key_title;
+  }
+}
 
 TEST(ProgramStart, AValueOfAnotherTypeNamesNoDirectory) {
   trevosa::test::TempMachine tm;

@@ -10,6 +10,7 @@
 #include "app/distribution.h"
 #include "setup/run_state.h"
 #include "setup/setup_switches.h"
+#include "ui/control.h"
 #include "support/temp_machine.h"
 #include "uninstall/uninstall_run.h"
 
@@ -71,8 +72,10 @@ class SetupCli : public ::testing::Test {
 
 const std::string kLicenceWait =
     "waiting: DisplayScreen page 1: Cancel1 \"&Cancel\", decline \"&Decline\", Accept \"&Accept\"\n";
-const std::string kInsertDisk1Wait =
-    "waiting: message box \"Trevosa - Setup\": \"Please Insert Disk #1 into Floppy Drive.\" [OK]\n";
+// The one box of a start without a segment set beside the program.
+std::string MissingSetWait(const std::string& text) {
+  return "waiting: message box \"Trevosa\": " + ui::Quoted(text) + " [OK]\n";
+}
 
 TEST_F(SetupCli, ExitCodes) {
   struct Case {
@@ -91,14 +94,14 @@ TEST_F(SetupCli, ExitCodes) {
       {"no_machine", {"--cwd", "C:\\"}, "", 2, "", "setup: --machine is required\n"},
       {"no_such_cwd", {"--machine", "@machine", "--cwd", "C:\\Nowhere"}, "", 2, "",
        "setup: no directory C:\\Nowhere on the machine\n"},
-      // No set in C:\: two insert boxes, then the program's own files cannot be copied.
-      {"no_payload", {"--machine", "@machine", "--script", "@script"}, "answer ok\nanswer ok\n", 1,
-       "waiting: message box \"Trevosa - Setup\": \"Error Expanding Files!!\" [OK]\n", ""},
+      // No set in C:\: one box says what is missing.
+      {"no_payload", {"--machine", "@machine", "--script", "@script"}, "", 1,
+       MissingSetWait("The setup files were not found: C:\\disk.001 is missing."), ""},
       // Help asks nothing and needs no distribution; either letter case, "/" or "-".
       {"help", {"--machine", "@machine", "--script", "@script", "/?"}, "", 0, SetupSwitchesHelp(), ""},
       {"help_word", {"--machine", "@machine", "--script", "@script", "Acme", "-Help"}, "", 0, SetupSwitchesHelp(), ""},
-      {"no_payload_acknowledged", {"--machine", "@machine", "--script", "@script"},
-       "answer ok\nanswer ok\nanswer ok\n", kExitFailed % 256, "", ""},
+      {"no_payload_acknowledged", {"--machine", "@machine", "--script", "@script"}, "answer ok\n",
+       kExitFailed % 256, "", ""},
   };
   for (const Case& c : cases) {
     const CliRun run = Setup(c.args, c.script);
@@ -114,14 +117,15 @@ TEST_F(SetupCli, ProgramArgumentsPassThroughUntouched) {
   EXPECT_EQ(run.exit_code, 1) << run.err;
   EXPECT_EQ(run.out, kLicenceWait);
   // Arguments that look like options belong to the program, ours included once its own begin:
-  // "/X -x --dump" is a title with no entry, so the set is looked for in C:\.
+  // "/X -x --dump" is a title with no entry, and C:\ holds no set: the box names the title the
+  // program was given.
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"/X"}, {"-x"}, {"/X", "-x", "--dump"}, {"--", "--dump"}}) {
     std::vector<std::string> all = {"--machine", "@machine", "--script", "@script"};
     all.insert(all.end(), args.begin(), args.end());
     run = Setup(all, "");
     EXPECT_EQ(run.exit_code, 1) << args[0] << run.err;
-    EXPECT_EQ(run.out, kInsertDisk1Wait) << args[0];
+    EXPECT_EQ(run.out, MissingSetWait("No uninstall information was found for \"" + JoinArguments(args) + "\".")) << args[0];
   }
 }
 

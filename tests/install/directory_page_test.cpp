@@ -18,19 +18,19 @@ TEST(DirectoryPage, RefusesRootsAndTheWindowsTreeAndAsksBeforeAFullFolder) {
   const DirCase cases[] = {
       {"C:\\", "Please choose a folder for the installation. Setup cannot install into the root of a drive (C:\\).",
        MsgResult::OK, ui::kDirectoryPage},
-      {"d:", "Please choose a folder for the installation. Setup cannot install into the root of a drive (d:).",
+      {"d:", "Please choose a folder for the installation. Setup cannot install into the root of a drive (D:\\).",
        MsgResult::OK, ui::kDirectoryPage},
-      {"\\", "Please choose a folder for the installation. Setup cannot install into the root of a drive (\\).",
-       MsgResult::OK, ui::kDirectoryPage},
+      {"\\", "Please give the whole path of the folder, starting with its drive letter (such as C:\\). \"\\\" is not "
+       "a full path.", MsgResult::OK, ui::kDirectoryPage},
       {"C:\\WINDOWS", "Please choose another folder for the installation. C:\\WINDOWS lies in the Windows directory, "
        "where Setup cannot install.", MsgResult::OK, ui::kDirectoryPage},
-      {"c:\\windows\\system\\Acme\\", "Please choose another folder for the installation. c:\\windows\\system\\Acme\\ "
+      {"c:\\windows\\system\\Acme\\", "Please choose another folder for the installation. C:\\windows\\system\\Acme "
        "lies in the Windows directory, where Setup cannot install.", MsgResult::OK, ui::kDirectoryPage},
       {"C:\\WINDOWS2\\Acme", "", MsgResult::OK, ui::kSummaryPage},
       {"C:\\Apps\\Empty", "", MsgResult::OK, ui::kSummaryPage},
       {"C:\\Apps\\Full", "The folder C:\\Apps\\Full already holds files. Install into it anyway?", MsgResult::No,
        ui::kDirectoryPage},
-      {"C:\\Apps\\Full\\", "The folder C:\\Apps\\Full\\ already holds files. Install into it anyway?", MsgResult::Yes,
+      {"C:\\Apps\\Full\\", "The folder C:\\Apps\\Full already holds files. Install into it anyway?", MsgResult::Yes,
        ui::kSummaryPage},
   };
   for (const DirCase& c : cases) {

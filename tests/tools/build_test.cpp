@@ -158,6 +158,10 @@ const RefusalCase kRefusals[] = {
     {"launch program missing", {{"a.txt", "x"}}, "[Launch Applications]\nC:\\App\\setup2.exe\n",
      "C:\\App\\setup2.exe is not in the payload"},
     {"bad segment size", {{"a.txt", "x"}}, "[Project]\nSegment Size=tiny\n", "Segment Size=tiny"},
+    {"empty title", {{"a.txt", "x"}}, "[Setup Screen]\nText Line 1=  \n",
+     "[Setup Screen] Text Line 1: the application's title is empty"},
+    {"title with a backslash", {{"a.txt", "x"}}, "[Setup Screen]\nText Line 1=Orbit\\Notes\n",
+     "[Setup Screen] Text Line 1: \"Orbit\\Notes\" holds a backslash"},
 };
 
 TEST_F(BuildTest, RefusesWhatWouldFailAtInstallTimeNamingTheFile) {
@@ -173,6 +177,21 @@ TEST_F(BuildTest, RefusesWhatWouldFailAtInstallTimeNamingTheFile) {
     EXPECT_EQ(r.exit_code, 1) << r.out;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(root / "out" / "disk.001"));
+  }
+}
+
+// Without a title of its own the application is registered under the start-up text; the build
+// says so and goes on.
+TEST_F(BuildTest, WarnsWhenTheTitleIsTheStartupText) {
+  for (const std::string& setup_screen : {std::string(), std::string("[Setup Screen]\nText Line 1=Orbit Notes\n")}) {
+    const fs::path root = dir_.path() / (setup_screen.empty() ? "untitled" : "titled");
+    WriteHostFile(root / "App" / "a.txt", "x");
+    WriteHostFile(root / "p.ini", setup_screen + "[Payload]\nApp=App\n[Files]\nC:\\App=Installation Directory\n");
+    ToolRun r = Build(root / "p.ini", root / "out");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string warning = "warning: install.cfg has no [Setup Screen] Text Line 1: the application will be "
+                                "registered and removed as \"Initializing Wizard For Trevosa  .....\"";
+    EXPECT_EQ(r.err.find(warning) != std::string::npos, setup_screen.empty()) << r.err;
   }
 }
 

@@ -326,7 +326,8 @@ TEST_F(Uninstaller, ALogWithoutOwnershipDeletesOnlyNamedFiles) {
 }
 
 // Entries without a drive ("\\Program Files\\...", "Tool\\x") name nothing: read against some
-// current drive or directory they could name what the log never did.
+// current drive or directory they could name what the log never did. The files they stand for
+// stay, so the registration stays with them and the removal fails, saying why.
 TEST_F(Uninstaller, EntriesWithoutADriveNameNothing) {
   files().CreateDirectory(ExcludeTrailingBackslash(kDir + "Sub"));
   Put(kDir + "Sub\\user.txt", "mine");
@@ -338,6 +339,31 @@ TEST_F(Uninstaller, EntriesWithoutADriveNameNothing) {
   PressStart();
   EXPECT_EQ(files().ReadWholeFile(kDir + "Sub\\user.txt"), "mine");
   EXPECT_TRUE(files().FileExists(kDir + "tool.exe"));
+  EXPECT_TRUE(screen().RunState().RunFailed);
+  EXPECT_TRUE(RunLogHas("Kept the Add/Remove entry, C:\\Program Files\\Acme\\Tool\\uninstaller.cfg and setup.exe: the "
+                        "uninstall log names 2 files by paths that are not full paths "
+                        "(\\Program Files\\Acme\\Tool\\Sub\\user.txt), which the removal does not take; they were left "
+                        "in place"));
+  End();
+  EXPECT_TRUE(services().registry.KeyExists(RegRoot::LocalMachine, kKey));
+  EXPECT_TRUE(files().FileExists(kDir + "uninstaller.cfg"));
+}
+
+// A network or forward-slash path in the log (an installation of an older setup) is never
+// taken, and the installation stays registered.
+TEST_F(Uninstaller, AnInstallationAtAPathItDoesNotOwnStaysRegistered) {
+  for (const String& path : {String("\\\\server\\share\\App\\tool.exe"), String("C:/Apps/Fwd\\tool.exe")}) {
+    WriteLog(Log({{"Files", {path}}, {"Installed Files", {kDir + "setup.exe", path}}, {"Created Folders", {kDir}}}));
+    Start({"Acme", "Tool"});
+    PressStart();
+    EXPECT_TRUE(screen().RunState().RunFailed) << path;
+    EXPECT_TRUE(RunLogHas("Kept the Add/Remove entry, C:\\Program Files\\Acme\\Tool\\uninstaller.cfg and setup.exe: "
+                          "the uninstall log names 1 files by paths that are not full paths (" + path +
+                          "), which the removal does not take; they were left in place"))
+        << path;
+    End();
+    EXPECT_TRUE(services().registry.KeyExists(RegRoot::LocalMachine, kKey)) << path;
+  }
 }
 
 // Protected entries (inside the Windows directory tree) are asked about until "All".

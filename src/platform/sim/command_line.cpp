@@ -1,8 +1,12 @@
 #include "platform/sim/command_line.h"
 
-#include <sstream>
-
 namespace trevosa::sim {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
 
 CommandLine SplitCommandLine(const String& command) {
   CommandLine line;
@@ -12,11 +16,37 @@ CommandLine SplitCommandLine(const String& command) {
     line.program = command.substr(1, close == String::npos ? String::npos : close - 1);
     pos = close == String::npos ? command.size() : close + 1;
   } else {
-    pos = command.find(' ');
+    while (pos < command.size() && !IsBlank(command[pos])) ++pos;
     line.program = command.substr(0, pos);
   }
-  std::istringstream rest(pos < command.size() ? command.substr(pos) : String());
-  for (String word; rest >> word;) line.args.push_back(word);
+
+  const size_t n = command.size();
+  while (true) {
+    while (pos < n && IsBlank(command[pos])) ++pos;
+    if (pos >= n) break;
+    String arg;
+    bool quoted = false;
+    while (pos < n && (quoted || !IsBlank(command[pos]))) {
+      size_t backslashes = 0;
+      while (pos < n && command[pos] == '\\') ++backslashes, ++pos;
+      if (pos < n && command[pos] == '"') {
+        arg.append(backslashes / 2, '\\');
+        if (backslashes % 2 == 1) {
+          arg += '"';
+        } else if (quoted && pos + 1 < n && command[pos + 1] == '"') {
+          arg += '"';
+          ++pos;
+        } else {
+          quoted = !quoted;
+        }
+        ++pos;
+      } else {
+        arg.append(backslashes, '\\');
+        if (backslashes == 0) arg += command[pos++];
+      }
+    }
+    line.args.push_back(arg);
+  }
   return line;
 }
 
