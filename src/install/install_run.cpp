@@ -21,8 +21,6 @@ const char* const kSetupFiles[] = {"Installation Directory,C:\\setup.exe",
                                    "Installation Directory,C:\\install.cfg",
                                    "Installation Directory,C:\\finstall.cfg"};
 
-// How many failed files the Finished page names before it only counts the rest.
-constexpr size_t kNamedFailures = 3;
 
 // The source is missing because an earlier line of the file list moved it into place already.
 bool SourceGone(FileSystem& files, const String& source) { return !files.FileExists(source); }
