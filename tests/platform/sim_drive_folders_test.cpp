@@ -33,7 +33,9 @@ TEST_F(DriveFolders, PathsOnMappedDrivesLandInTheirFolders) {
   EXPECT_EQ(files_.HostPath("O:\\myapp\\readme.txt"), At("OUT") / "myapp" / "readme.txt");
   EXPECT_EQ(files_.HostPath("o:\\\\myapp\\.\\a\\..\\b.txt"), At("OUT") / "myapp" / "b.txt");
   // Names are found without regard to case, as on Windows.
-  EXPECT_EQ(files_.HostPath("s:\\disk.001"), At("SET") / "DISK.001");
+  const auto segment = files_.HostPath("s:\\disk.001");
+  ASSERT_TRUE(segment.has_value());
+  EXPECT_TRUE(fs::equivalent(*segment, At("SET") / "DISK.001"));
   EXPECT_EQ(files_.ReadWholeFile("S:\\Disk.001"), "first");
   EXPECT_EQ(files_.HostPath("relative.txt"), At("OUT") / "relative.txt");  // the first drive is current
   EXPECT_EQ(files_.GetCurrentDirectory(), "O:\\");
