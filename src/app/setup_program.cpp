@@ -9,6 +9,8 @@
 #include "setup/logged_dialogs.h"
 #include "setup/setup_lock.h"
 #include "setup/unattended_dialogs.h"
+#include "transaction/recovery.h"
+#include "transaction/transaction.h"
 #include "ui/display_screen.h"
 #include "uninstall/mp_del_tree.h"
 #include "uninstall/screen_cleanup.h"
@@ -48,7 +50,13 @@ int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<Strin
     return kExitFailed;
   }
   WriteLogHeader(run_services, start, args, log);
-  ui::TDisplayScreen screen(run_services, start.start);
+  // An install that a power loss or a kill ended half-way is undone before anything else.
+  for (const transaction::Recovered& r :
+       transaction::RecoverUnfinishedInstalls(run_services, [&log](const String& line) { log.Write(line); }))
+    dialogs.MessageBox(transaction::RecoveryMessage(r), kInstallTitle, MsgButtons::OK);
+  // Every change of the install run goes through the transaction's journal.
+  transaction::Transaction txn(run_services);
+  ui::TDisplayScreen screen(txn.Journaled(), start.start);
   TRunState& state = screen.RunState();
   state.Log = std::move(log);
   dialogs.SetLog(&state.Log);
@@ -56,7 +64,7 @@ int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<Strin
   WindowlessFrontEnd windowless;
   FrontEnd& shown_by = start.start.switches.very_silent ? windowless : front;
   UnzipExpander expander(shown_by);
-  install::TInstaller installer(run_services, uninstall::RemoveTree);
+  install::TInstaller installer(txn, uninstall::RemoveTree);
   uninstall::UninstallRun uninstaller(start.start.args);
   uninstall::ScreenCleanup cleanup(&uninstaller);
   screen.SetExpanderRunner(&expander);

@@ -1,9 +1,10 @@
 #include "install/install_run.h"
 
-#include <optional>
 #include <unordered_map>
 
 #include "install/directories.h"
+#include "install/file_placement.h"
+#include "install/shared_files.h"
 #include "install/registry_entries.h"
 #include "install/shortcut_log.h"
 #include "install/uninstall_log_sections.h"
@@ -23,33 +24,30 @@ const char* const kSetupFiles[] = {"Installation Directory,C:\\setup.exe",
 // How many failed files the Finished page names before it only counts the rest.
 constexpr size_t kNamedFailures = 3;
 
-// How a copy failed: why, and how far it got.
-struct CopyFailure {
-  String reason;
-  bool source_unreadable = false;  // nothing was written
-  bool partial = false;            // the destination was created: a partial file of ours
-};
+// The source is missing because an earlier line of the file list moved it into place already.
+bool SourceGone(FileSystem& files, const String& source) { return !files.FileExists(source); }
 
-std::optional<CopyFailure> CopyInto(FileSystem& files, const String& source, const String& dir) {
-  try {
-    CopyFileTo(files, source, dir);
-  } catch (const EFOpenError& e) {
-    return CopyFailure{e.WithReason(), true, false};
-  } catch (const EFCreateError& e) {
-    return CopyFailure{e.WithReason(), false, false};
-  } catch (const EOSError& e) {
-    return CopyFailure{e.WithReason(), false, true};
-  }
-  return std::nullopt;
+// A value's identity across journals: "V|root\key|name" or "I|file|section|key".
+String ValueTarget(const transaction::Record& r) {
+  if (r.change == transaction::Change::Value) return String("V|") + RegRootName(r.root) + "\\" + r.path + "|" + r.name;
+  if (r.change == transaction::Change::Ini) return "I|" + r.path + "|" + r.section + "|" + r.name;
+  return "-";
+}
+
+// An error's text, with the system's reason where there is one.
+String ErrorText(const std::exception& e) {
+  if (const auto* os = dynamic_cast<const EOSError*>(&e); os && os->Code() != OsError::Other) return os->WithReason();
+  return e.what();
 }
 
 }  // namespace
 
-TInstallRun::TInstallRun(ui::TDisplayScreen& screen, TShortcuts& desktop_prop)
+TInstallRun::TInstallRun(ui::TDisplayScreen& screen, TShortcuts& desktop_prop, transaction::Transaction& txn)
     : screen_(screen),
       services_(screen.services()),
       state_(screen.RunState()),
       desktop_prop_(desktop_prop),
+      txn_(txn),
       log_(screen.services().files) {}
 
 void TInstallRun::Pump() { screen_.ProcessMessages(); }
@@ -75,9 +73,10 @@ void TInstallRun::InstallRun() {
   windows_dir_ = GetWindowsDir(services_.files);
   title_ = screen_.TextInfo1->Caption();
   Note("Installing \"" + title_ + "\" into " + install_dir_);
-  OpenLog();
   try {
-    EraseOldEntries(services_, state_.IniRegEntries, previous_.installed_files, *this);
+    txn_.Begin(title_, install_dir_, {state_.WorkDir});
+    OpenLog();
+    EraseOldEntries(services_, state_.IniRegEntries, previous_, *this);
 
     screen_.ProgressBar1->SetRange(0, 2 * state_.TargetDirList.Count() + state_.DesktopEntries.Count() +
                                           state_.IniRegEntries.Count() + state_.AutoexecLines.Count());
@@ -101,32 +100,119 @@ void TInstallRun::InstallRun() {
 
     TurnGreen(*screen_.StepMark[1]);
     WriteIniRegEntries(services_, state_.IniRegEntries, log_, *this);
-    RegisterUninstall(services_,
-                      {title_, install_dir_, state_.DisplayVersion, state_.Publisher, state_.DisplayIcon,
-                       installed_bytes_},
-                      *this);
+    if (!RegisterUninstall(services_,
+                           {title_, install_dir_, state_.DisplayVersion, state_.Publisher, state_.DisplayIcon,
+                            installed_bytes_},
+                           *this))
+      throw ERegistryException("Failed to create key " + RegistrationKeyName(title_));
     log_.Write(kNameSection, kTitleKey, title_);
-    RecordOutcome(nullptr);
     log_.Close();
+    CommitInstall();
   } catch (const std::exception& e) {
     state_.RunFailed = true;
-    const String error = e.what();
-    try {
-      RecordOutcome(&error);
-      log_.Close();
-    } catch (const std::exception&) {
-      // The log itself is what failed: the first error is the one to report.
+    const String error = ErrorText(e);
+    Note("Stopped: " + error);
+    const std::vector<String> left = txn_.Rollback();
+    if (left.empty()) {
+      Note("Undone: every change of the run");
+      throw Exception(error + kUndoneText);
     }
-    throw;
+    for (const String& what : left) Note("Not undone yet: " + what);
+    throw Exception(error + "\r\rSetup could not undo every change it had made (" + left.front() +
+                    "); it finishes that when it is next started.");
   }
   state_.RunCompleted = true;
-  state_.RunFailed = !failed_.empty();
   SetStatus("Finished");
-  ShowFailedFiles();
   try {
     screen_.Notebook1->SetPageIndex(ui::kFinishedPage);
   } catch (const std::exception&) {
     // The Finished page shows what it can; the installation itself is complete.
+  }
+}
+
+// What the removal needs: the run's own records, except the backups of files an earlier
+// install of this application wrote (they were its own, not someone else's), and the earlier
+// install's records, which know what was there before it.
+void TInstallRun::CommitInstall() {
+  PathSet retired;
+  const size_t run_records = txn_.Records().size();
+  RetireEarlierInstall(retired);
+  std::vector<transaction::Record> kept;
+  std::vector<String> superseded;
+  std::vector<transaction::Record> put_back;  // originals of retired files, back once committed
+  for (size_t i = 0; i < txn_.Records().size(); ++i) {
+    const transaction::Record& r = txn_.Records()[i];
+    // What the retiring changed is the earlier install's own: nothing to restore later.
+    if (i >= run_records) {
+      if (r.change == transaction::Change::Replaced) superseded.push_back(r.backup);
+      continue;
+    }
+    if (r.change == transaction::Change::Replaced && previous_.installed_files.Contains(r.path)) {
+      superseded.push_back(r.backup);
+      continue;
+    }
+    kept.push_back(r);
+  }
+  if (previous_.journal) {
+    auto same_target = [](const transaction::Record& a, const transaction::Record& b) {
+      return a.change == b.change && a.root == b.root && SameTextAZ(a.path, b.path) &&
+             SameTextAZ(a.section, b.section) && SameTextAZ(a.name, b.name);
+    };
+    for (const transaction::Record& earlier : previous_.journal->records) {
+      const bool backup = earlier.change == transaction::Change::Replaced || earlier.change == transaction::Change::Copied;
+      if (backup && !services_.files.FileExists(earlier.backup)) continue;
+      if (retired.Contains(earlier.path) || retired.Contains(ValueTarget(earlier))) {
+        if (earlier.change == transaction::Change::Replaced) put_back.push_back(earlier);
+        continue;
+      }
+      if (!backup && earlier.change != transaction::Change::Value && earlier.change != transaction::Change::Ini) continue;
+      for (auto it = kept.begin(); it != kept.end();) {
+        const bool replaces = backup ? (it->change == transaction::Change::Replaced || it->change == transaction::Change::Copied) &&
+                                           SameTextAZ(it->path, earlier.path)
+                                     : same_target(*it, earlier);
+        if (!replaces) {
+          ++it;
+          continue;
+        }
+        if (!it->backup.empty()) superseded.push_back(it->backup);
+        it = kept.erase(it);
+      }
+      kept.push_back(earlier);
+    }
+  }
+  txn_.Commit(std::move(kept));
+  for (const String& backup : superseded) services_.files.DeleteFile(backup);
+  for (const transaction::Record& r : put_back)
+    if (!services_.files.GetAttributes(r.path) && services_.files.MoveFile(r.backup, r.path))
+      Note("Put back " + r.path + ": the earlier install had replaced it with a file this one no longer has");
+}
+
+// Once this install has everything in place, what only the earlier install of this application
+// had goes: its files this run did not write, and the registry and INI values it wrote that this
+// run did not. Through the journal, so that a failure before the commit brings them back.
+void TInstallRun::RetireEarlierInstall(PathSet& retired) {
+  for (const String& path : previous_.installed_file_list) {
+    if (log_.Contains(kInstalledFilesSection, path) || !services_.files.FileExists(path)) continue;
+    services_.files.SetAttributes(path, faNormal);
+    if (!services_.files.DeleteFile(path))
+      throw EInOutError("Cannot delete " + path + ", a file of the earlier install", services_.files.LastError());
+    retired.Add(path);
+    Note("Removed " + path + ": only the earlier install had it");
+  }
+  if (!previous_.journal) return;
+  PathSet written;
+  for (const transaction::Record& r : txn_.Records()) written.Add(ValueTarget(r));
+  for (const transaction::Record& r : previous_.journal->records) {
+    if (r.change != transaction::Change::Value && r.change != transaction::Change::Ini) continue;
+    const String target = ValueTarget(r);
+    if (written.Contains(target) || retired.Contains(target)) continue;
+    if (r.change == transaction::Change::Value &&
+        (SameTextAZ(r.path, kSharedDllsKey) || StartsWith(UpperCaseAZ(r.path), UpperCaseAZ(kUninstallKey + 1))))
+      continue;
+    if (!transaction::UndoRecord(services_, r, {}))
+      throw EInOutError("Cannot take back " + target + ", written by the earlier install", OsError::Other);
+    retired.Add(target);
+    Note("Took back " + target + ": only the earlier install wrote it");
   }
 }
 
@@ -186,32 +272,53 @@ void TInstallRun::CopyFiles() {
   }
 }
 
-// A file that cannot be copied does not stop the run: it is counted and named on the Finished
-// page and in the log. A copy that failed after creating its destination leaves a partial file
-// of ours, which the uninstaller must be able to remove.
-void TInstallRun::InstallFile(const String& source, const String& dir, const String& target,
-                              bool listed_later) {
+// A file that cannot be copied ends the run. A destination that already holds the same bytes,
+// or a file of the same or a higher version, keeps it; unless an earlier install of this
+// application wrote it, it is not this install's file and the removal leaves it. Files of the
+// Windows and system directories have their use counted.
+void TInstallRun::InstallFile(const String& source, const String& dir, const String& target, bool listed_later) {
   const String written = dir + ExtractFileName(source);
-  if (const auto failure = CopyInto(services_.files, source, dir)) {
-    // A line repeating a destination whose source this run already used is no failure.
-    if (failure->source_unreadable && removed_sources_.Contains(source)) {
-      Note("Skipped " + target + ": an earlier line installed it from the same file");
-      return;
-    }
-    if (failure->partial) log_.Write(kInstalledFilesSection, written);
-    FileNotInstalled(target, failure->reason);
+  if (SourceGone(services_.files, source) && removed_sources_.Contains(source)) {
+    // A line repeating a destination whose source this run already used.
+    Note("Skipped " + target + ": an earlier line installed it from the same file");
     return;
   }
-  log_.Write(kInstalledFilesSection, written);
-  Note("Copied " + written + " (" + std::to_string(CountInstalled(written)) + " bytes)");
-  if (failed_set_.Contains(target)) {
-    failed_set_.Remove(target);
-    std::erase_if(failed_, [&](const String& f) { return SameTextAZ(f, target); });
+  const bool ours_before = previous_.installed_files.Contains(written);
+  const bool was_there = !ours_before && services_.files.GetAttributes(written).has_value();
+  const Placement placement = PlaceOver(services_.files, source, written);
+  if (!placement.write) {
+    Note(placement.note);
+    if (ours_before) {
+      log_.Write(kInstalledFilesSection, written);
+      CountInstalled(written);
+    }
+  } else {
+    CopyFileTo(services_.files, source, dir);
+    log_.Write(kInstalledFilesSection, written);
+    Note("Copied " + written + " (" + std::to_string(CountInstalled(written)) + " bytes)");
   }
+  if (IsSharedDir(dir) && !CountedBefore(written))
+    Note("Shared use of " + written + " counted: " + std::to_string(CountSharedUse(services_.registry, written, was_there)));
   if (listed_later) {
     services_.files.DeleteFile(source);
     removed_sources_.Add(source);
   }
+}
+
+bool TInstallRun::IsSharedDir(const String& dir) const {
+  for (const char* sub : {"\\", "\\System\\", "\\System32\\"})
+    if (SameTextAZ(dir, windows_dir_ + sub)) return true;
+  return false;
+}
+
+// An earlier install of this application counted its use already.
+bool TInstallRun::CountedBefore(const String& path) const {
+  if (!previous_.journal) return false;
+  for (const transaction::Record& r : previous_.journal->records)
+    if (r.change == transaction::Change::Value && r.root == RegRoot::LocalMachine && SameTextAZ(r.path, kSharedDllsKey) &&
+        SameTextAZ(r.name, path))
+      return true;
+  return false;
 }
 
 // For the size the list of installed programs shows; a destination written twice counts once,
@@ -225,29 +332,17 @@ int64_t TInstallRun::CountInstalled(const String& path) {
   return size;
 }
 
-void TInstallRun::FileNotInstalled(const String& target, const String& reason) {
-  Note("Not installed " + target + ": " + reason);
-  if (failed_set_.Contains(target)) return;
-  failed_.push_back(target);
-  failed_set_.Add(target);
-}
-
 // The screen's pictures, for the installed uninstaller's screen; a failed copy is passed over.
-// One that failed after creating its destination leaves a partial file of ours: it goes again,
-// or, if it cannot, the log names it so that the removal takes it.
 void TInstallRun::CopyPictures() {
   for (const String* picture : {&state_.LogoFile, &state_.BitmapFile}) {
     if (picture->empty()) continue;
     const String written = install_dir_ + ExtractFileName(state_.WorkDir + *picture);
-    std::optional<CopyFailure> failure;
     try {
-      failure = CopyInto(services_.files, state_.WorkDir + *picture, install_dir_);
+      CopyFileTo(services_.files, state_.WorkDir + *picture, install_dir_);
     } catch (const Exception& e) {
-      failure = CopyFailure{e.what()};
-    }
-    if (failure) {
-      if (failure->partial && !services_.files.DeleteFile(written)) log_.Write(kInstalledFilesSection, written);
-      Note("Not copied " + written + " (the screen's picture, for the uninstaller): " + failure->reason);
+      // Once the copy has created its destination, what it left is a partial file of ours.
+      if (!dynamic_cast<const EFOpenError*>(&e)) services_.files.DeleteFile(written);
+      Note("Not copied " + written + " (the screen's picture, for the uninstaller): " + ErrorText(e));
       continue;
     }
     log_.Write(kInstalledFilesSection, written);
@@ -306,40 +401,6 @@ void TInstallRun::PrepareShortcut(const String& record, int k) {
   p.Folder = SplitFirst(rest, ',');
   const String icon = ExtractFileName(SplitFirst(rest, ','));
   p.IconFile = icon.empty() ? String() : install_dir_ + icon;
-}
-
-// An install that did not write everything says so in its log: [Name] Incomplete=1, each
-// destination that could not be written in [Failed Files], and the text of an error that
-// stopped the run as [Name] Error. The title is written then too, so that a later install of
-// the same application recognises the log.
-void TInstallRun::RecordOutcome(const String* error) {
-  if (error) Note("Stopped: " + *error);
-  if (!failed_.empty()) Note(std::to_string(failed_.size()) + " of the files could not be installed");
-  for (const String& target : failed_) log_.Write(kFailedFilesSection, target);
-  if (error) log_.Write(kNameSection, kTitleKey, title_);
-  if (!failed_.empty() || error) log_.Write(kNameSection, kIncompleteKey, "1");
-  if (error) log_.Write(kNameSection, kErrorKey, *error);
-}
-
-void TInstallRun::ShowFailedFiles() {
-  if (failed_.empty()) return;
-  ui::TPage& page = screen_.Notebook1->Page(ui::kFinishedPage);
-  auto* label = dynamic_cast<ui::TLabel*>(page.Find(kFailedFilesLabel));
-  if (!label) {
-    label = &page.Add<ui::TLabel>(kFailedFilesLabel);
-    label->SetAutoSize(false);
-    label->SetWordWrap(true);
-    label->SetBounds(100, 148, 330, 40);
-  }
-  String text = std::to_string(failed_.size()) + (failed_.size() == 1 ? " file" : " files") +
-                " could not be installed: ";
-  for (size_t i = 0; i < failed_.size() && i < kNamedFailures; ++i)
-    text += (i ? ", " : "") + ExtractFileName(failed_[i]);
-  if (failed_.size() > kNamedFailures)
-    text += " and " + std::to_string(failed_.size() - kNamedFailures) + " more (see uninstaller.cfg)";
-  label->SetCaption(text + ".");
-  label->SetVisible(true);
-  screen_.RxLabel2->SetCaption("Installation Incomplete:");
 }
 
 }  // namespace trevosa::install

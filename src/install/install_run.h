@@ -9,6 +9,7 @@
 #include "install/run_display.h"
 #include "install/shortcuts.h"
 #include "install/uninstall_log.h"
+#include "transaction/transaction.h"
 #include "ui/display_screen.h"
 
 namespace trevosa::install {
@@ -16,14 +17,13 @@ namespace trevosa::install {
 class TInstallRun : private RunDisplay {
  public:
   // desktop_prop is the window's shortcut component; the run sets its properties per record.
-  TInstallRun(ui::TDisplayScreen& screen, TShortcuts& desktop_prop);
+  // Every change goes through txn, whose journaled services the screen and desktop_prop use.
+  TInstallRun(ui::TDisplayScreen& screen, TShortcuts& desktop_prop, transaction::Transaction& txn);
 
-  // Runs every step and switches to the Finished page. An error that ends the run is raised
-  // after the log has recorded the stop and reached the disk; the wizard stays on the page.
+  // Runs every step as one transaction and switches to the Finished page. An error that ends
+  // the run undoes every change made until then; it is raised afterwards, its text followed by
+  // what the undoing achieved.
   void InstallRun();
-
-  // Destinations that could not be written, in file-list order.
-  const std::vector<String>& FailedFiles() const { return failed_; }
 
  private:
   void Pump() override;
@@ -35,35 +35,35 @@ class TInstallRun : private RunDisplay {
   void OpenLog();
   void CopyFiles();
   void InstallFile(const String& source, const String& dir, const String& target, bool listed_later);
-  void FileNotInstalled(const String& target, const String& reason);
+  bool IsSharedDir(const String& dir) const;
+  bool CountedBefore(const String& path) const;
   void CreateDirectory(const String& dir);
   bool IsSystemDir(const String& dir) const;
   void CopyPictures();
   int64_t CountInstalled(const String& path);
   void ShortcutPhase();
   void PrepareShortcut(const String& record, int k);
-  void RecordOutcome(const String* error);
-  void ShowFailedFiles();
+  void CommitInstall();
+  void RetireEarlierInstall(PathSet& retired);
 
   ui::TDisplayScreen& screen_;
   Services& services_;
   TRunState& state_;
   TShortcuts& desktop_prop_;
+  transaction::Transaction& txn_;
   UninstallLog log_;
   String install_dir_;
   String windows_dir_;
   String title_;
   std::vector<String> system_dirs_;
   PreviousInstall previous_;
-  std::vector<String> failed_;
-  PathSet failed_set_;
   PathSet removed_sources_;
   TStringList folder_chain_;
   PathSet counted_;
   uint64_t installed_bytes_ = 0;
 };
 
-// The label of the Finished page that names the files the run could not install.
-inline constexpr const char* kFailedFilesLabel = "FailedFiles";
+// What the error box adds to the error's text once every change was undone.
+inline constexpr const char* kUndoneText = "\r\rSetup has undone every change it had made.";
 
 }  // namespace trevosa::install

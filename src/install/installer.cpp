@@ -4,15 +4,17 @@
 
 namespace trevosa::install {
 
-TInstaller::TInstaller(Services& services, TreeRemover remove_tree)
-    : DesktopProp(services), WinReboot1(services.shell), RemoveTree(std::move(remove_tree)) {}
+TInstaller::TInstaller(transaction::Transaction& txn, TreeRemover remove_tree)
+    : DesktopProp(txn.Journaled()), WinReboot1(txn.Journaled().shell), RemoveTree(std::move(remove_tree)), txn_(txn) {}
 
 void TInstaller::Run(ui::TDisplayScreen& screen) {
-  TInstallRun run(screen, DesktopProp);
+  TInstallRun run(screen, DesktopProp, txn_);
   try {
     run.InstallRun();
   } catch (const std::exception& e) {
     screen.services().dialogs.MessageBox(e.what(), kErrorCaption, MsgButtons::OK);
+    // Nothing of the install is left to go on with.
+    screen.Close();
   }
 }
 

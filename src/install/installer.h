@@ -6,6 +6,7 @@
 #include "install/finish_actions.h"
 #include "install/shortcuts.h"
 #include "install/win_reboot.h"
+#include "transaction/transaction.h"
 #include "ui/screen_runs.h"
 
 namespace trevosa::install {
@@ -13,10 +14,11 @@ namespace trevosa::install {
 class TInstaller : public ui::InstallRunner {
  public:
   // remove_tree removes the work directory (the program gives the directory-tree component's).
-  TInstaller(Services& services, TreeRemover remove_tree);
+  // The window's screen must run on txn.Journaled().
+  TInstaller(transaction::Transaction& txn, TreeRemover remove_tree);
 
-  // The install run. An error that ends it is shown with its text in an OK box; the wizard
-  // stays on the "install" page and everything done until then stays logged.
+  // The install run. An error that ends it undoes the run's changes and is shown with its text
+  // in an OK box; then the window closes.
   void Run(ui::TDisplayScreen& screen) override;
   // Finished1Click.
   void Finish(ui::TDisplayScreen& screen) override;
@@ -25,6 +27,9 @@ class TInstaller : public ui::InstallRunner {
   TWinReboot WinReboot1;
   // How the work directory is removed.
   TreeRemover RemoveTree;
+
+ private:
+  transaction::Transaction& txn_;
 };
 
 // Caption of the box that reports an error that ended the run: the program's title.

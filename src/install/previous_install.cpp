@@ -2,6 +2,7 @@
 
 #include "install/uninstall_log_sections.h"
 #include "platform/portable/ini_text.h"
+#include "transaction/transaction.h"
 
 namespace trevosa::install {
 
@@ -20,8 +21,21 @@ PreviousInstall ReadPreviousInstall(FileSystem& files, const String& log_path, c
   if (!logged_title || StripProfileQuotes(*logged_title) != title) return previous;
   for (const String& dir : log.KeyNames(kCreatedFoldersSection))
     if (files.DirectoryExists(dir)) previous.created_folders.push_back(dir);
-  for (const String& file : log.KeyNames(kInstalledFilesSection)) previous.installed_files.Add(file);
+  for (const String& file : log.KeyNames(kInstalledFilesSection)) {
+    previous.installed_files.Add(file);
+    previous.installed_file_list.push_back(file);
+  }
   previous.created_keys = log.KeyNames(kCreatedKeysSection);
+  const String journal_path = ExtractFilePath(log_path) + transaction::kKeptJournalName;
+  try {
+    if (files.FileExists(journal_path)) {
+      transaction::Journal journal = transaction::ParseJournal(files.ReadWholeFile(journal_path));
+      if (journal.committed && SameTextAZ(journal.header.install_dir, ExtractFilePath(log_path)))
+        previous.journal = std::move(journal);
+    }
+  } catch (const Exception&) {
+    // Without its journal the earlier install's backups are not carried on.
+  }
   return previous;
 }
 

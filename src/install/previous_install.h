@@ -1,10 +1,12 @@
 // What an earlier install of the same application recorded in the log the new install replaces.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "install/path_set.h"
 #include "platform/file_system.h"
+#include "transaction/journal.h"
 
 namespace trevosa::install {
 
@@ -16,6 +18,9 @@ struct PreviousInstall {
   std::vector<String> created_keys;
   // Its [Installed Files]: files that are the application's own, not the user's.
   PathSet installed_files;
+  std::vector<String> installed_file_list;  // the same, in log order
+  // The journal it kept, when there is one that can be read: what it replaced and changed.
+  std::optional<transaction::Journal> journal;
 };
 
 // Reads log_path when it is the log of an install titled title; otherwise, or when it cannot

@@ -1,5 +1,7 @@
 #include "install/registry_entries.h"
 
+#include <algorithm>
+
 #include "install/uninstall_log_sections.h"
 #include "setup/registry.h"
 #include "setup/routines.h"
@@ -22,13 +24,6 @@ String JoinKey(const String& a, const String& b) {
   if (a.empty()) return b;
   if (b.empty()) return a;
   return a + "\\" + b;
-}
-
-// Where the profile service puts a file name: a full path stays, anything else is taken
-// relative to the Windows directory.
-String ProfileFilePath(const String& name, const String& windows_dir) {
-  const bool full = (name.size() >= 2 && name[1] == ':') || StartsWith(name, "\\");
-  return full ? name : windows_dir + "\\" + name;
 }
 
 }  // namespace
@@ -76,7 +71,7 @@ bool EraseRegistryPath(Services& services, const String& path) {
   return reg.DeleteKey("\\" + JoinKey(base, rest));
 }
 
-void EraseOldEntries(Services& services, const TStringList& entries, const PathSet& earlier_files,
+void EraseOldEntries(Services& services, const TStringList& entries, const PreviousInstall& earlier,
                      RunDisplay& display) {
   const String windows_dir = GetWindowsDir(services.files);
   for (const auto& entry : entries) {
@@ -84,11 +79,15 @@ void EraseOldEntries(Services& services, const TStringList& entries, const PathS
     const IniRegRecord r = SplitIniRegRecord(entry.text);
     if (r.IsIni()) {
       const String file = windows_dir + "\\" + r.target;
-      if (earlier_files.Contains(file) && services.files.DeleteFile(file))
+      if (earlier.installed_files.Contains(file) && services.files.DeleteFile(file))
         display.Note("Deleted " + file + ": written by the earlier install");
       continue;
     }
-    if (EraseRegistryPath(services, r.target + "\\" + r.section))
+    const RegRoot root = r.UnderLocalMachine() ? RegRoot::LocalMachine : RegRoot::CurrentUser;
+    const String key = String(RegRootName(root)) + "\\" + JoinKey(r.KeyBelowRoot(), r.section);
+    const bool created = std::any_of(earlier.created_keys.begin(), earlier.created_keys.end(),
+                                     [&](const String& k) { return SameTextAZ(k, key); });
+    if (created && EraseRegistryPath(services, r.target + "\\" + r.section))
       display.Note("Erased registry key " + r.target + "\\" + r.section + ", as an earlier install left it");
   }
 }

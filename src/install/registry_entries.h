@@ -9,6 +9,7 @@
 
 #include "base/string_list.h"
 #include "install/path_set.h"
+#include "install/previous_install.h"
 #include "install/run_display.h"
 #include "install/uninstall_log.h"
 #include "platform/services.h"
@@ -33,10 +34,11 @@ IniRegRecord SplitIniRegRecord(const String& record);
 bool EraseRegistryPath(Services& services, const String& path);
 
 // Before the records are written: deletes each record's INI file in the Windows directory when
-// it is one that an earlier install of this application created (earlier_files, from the old
-// log's [Installed Files]); any other existing INI file is the user's and stays. Erases each
-// record's registry key Target\Section.
-void EraseOldEntries(Services& services, const TStringList& entries, const PathSet& earlier_files,
+// it is one that an earlier install of this application created (from the old log's
+// [Installed Files]); any other existing INI file is the user's and stays. Erases a record's
+// registry key Target\Section only when the earlier install created it ([Created Keys]): a
+// key that was there before belongs to others too, and keeps every value.
+void EraseOldEntries(Services& services, const TStringList& entries, const PreviousInstall& earlier,
                      RunDisplay& display);
 
 // Writes every record and logs it: [Files] W\Target for an INI record, [Registry]

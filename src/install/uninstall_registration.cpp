@@ -20,14 +20,14 @@ String InstallDateText(const LocalDateTime& date) {
   return text;
 }
 
-void RegisterUninstall(Services& services, const UninstallEntry& entry, RunDisplay& display) {
+bool RegisterUninstall(Services& services, const UninstallEntry& entry, RunDisplay& display) {
   display.SetStatus("Creating Uninstaller");
   display.Pump();
   TRegistry reg(services.registry);
   reg.SetRootKey(RegRoot::LocalMachine);
   if (!reg.OpenKey(kUninstallKey + entry.title, true)) {
     display.Note("Not registered for removal: cannot create " + RegistrationKeyName(entry.title));
-    return;
+    return false;
   }
   const String command = UninstallCommand(entry.install_dir, entry.title);
   reg.WriteString("DisplayName", entry.title);
@@ -44,6 +44,7 @@ void RegisterUninstall(Services& services, const UninstallEntry& entry, RunDispl
   reg.WriteInteger("NoRepair", 1);
   reg.CloseKey();
   display.Note("Registered for removal: " + RegistrationKeyName(entry.title) + " (" + command + ")");
+  return true;
 }
 
 }  // namespace trevosa::install

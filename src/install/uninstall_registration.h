@@ -39,8 +39,8 @@ String InstallDateText(const LocalDateTime& date);
 // Writes the Uninstall key of the title, creating it: DisplayName, UninstallString,
 // QuietUninstallString, DisplayIcon, InstallLocation, EstimatedSize (kilobytes, rounded up), InstallDate (today),
 // NoModify and NoRepair; DisplayVersion and Publisher only when configured. Values of an
-// earlier install that this one does not write stay. When the key cannot be opened nothing is
-// written or reported.
-void RegisterUninstall(Services& services, const UninstallEntry& entry, RunDisplay& display);
+// earlier install that this one does not write stay. False, with nothing written, when the key
+// cannot be opened: an application no one could remove is no installed application.
+bool RegisterUninstall(Services& services, const UninstallEntry& entry, RunDisplay& display);
 
 }  // namespace trevosa::install

@@ -43,6 +43,8 @@ class File {
   virtual size_t Write(const void* buffer, size_t count) = 0;
   virtual int64_t Seek(int64_t offset, SeekOrigin origin) = 0;  // gives the new position
   virtual int64_t Size() = 0;
+  // Hands what was written to the disk itself, so that it survives a power loss.
+  virtual void Flush() {}
   int64_t Position() { return Seek(0, SeekOrigin::Current); }
 };
 

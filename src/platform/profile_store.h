@@ -7,6 +7,13 @@
 
 namespace trevosa {
 
+// The file a profile name stands for: a full path stays, anything else is taken relative to
+// the Windows directory (no trailing backslash).
+inline String ProfileFilePath(const String& name, const String& windows_dir) {
+  const bool full = (name.size() >= 2 && name[1] == ':') || StartsWith(name, "\\");
+  return full ? name : windows_dir + "\\" + name;
+}
+
 class ProfileStore {
  public:
   virtual ~ProfileStore() = default;

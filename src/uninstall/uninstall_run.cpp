@@ -1,11 +1,14 @@
 #include "uninstall/uninstall_run.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "install/uninstall_log_sections.h"
 #include "setup/registry.h"
 #include "setup/run_state.h"
 #include "setup/window_routines.h"
+#include "install/shared_files.h"
+#include "transaction/transaction.h"
 #include "ui/display_screen.h"
 #include "uninstall/registered_title.h"
 #include "uninstall/registry_removal.h"
@@ -156,15 +159,23 @@ void UninstallRun::Kept(ui::TDisplayScreen& screen, const String& what, const St
   screen.RunState().Log.Write("Kept " + what + ": " + reason);
 }
 
-// The uninstall log goes last, whatever the install recorded about it; the installed setup.exe
-// (this program) goes by the batch once the program has ended.
+// The uninstall log, the journal and the backups go last, whatever the install recorded about
+// them; the installed setup.exe (this program) goes by the batch once the program has ended.
 bool UninstallRun::IsOwnFile(const String& path) const {
+  if (journal_ && (SameTextAZ(path, uninstall_dir_ + transaction::kKeptJournalName) ||
+                   SameTextAZ(ExtractFilePath(path), journal_->header.backup_dir)))
+    return true;  // they go last, once nothing needs them
   return SameTextAZ(path, uninstall_dir_ + kUninstallLogName) || SameTextAZ(path, uninstall_dir_ + "setup.exe");
 }
 
 void UninstallRun::DeleteInstalledFile(ui::TDisplayScreen& screen, const String& path) {
   FileSystem& files = screen.services().files;
   if (not_removed_.Contains(path)) return;  // tried once already
+  if (const uint32_t others = OtherUses(screen, path)) {
+    Kept(screen, "file " + path, std::to_string(others) + " other programs still use it (SharedDLLs)");
+    return;
+  }
+  if (PutBackReplaced(screen, path)) return;
   files.SetAttributes(path, faNormal);
   if (files.DeleteFile(path)) {
     screen.RunState().Log.Write("Removed file " + path);
@@ -291,6 +302,145 @@ void UninstallRun::RemoveCreatedKeys(ui::TDisplayScreen& screen, const RemovalSc
   }
 }
 
+// The journal the install kept. A journal that is there but cannot be read stops the removal
+// before anything is removed: without it, what the install replaced could not be put back.
+bool UninstallRun::ReadJournal(ui::TDisplayScreen& screen) {
+  FileSystem& files = screen.services().files;
+  const String path = uninstall_dir_ + transaction::kKeptJournalName;
+  journal_.reset();
+  replaced_.clear();
+  if (!files.FileExists(path)) return true;
+  try {
+    transaction::Journal journal = transaction::ParseJournal(files.ReadWholeFile(path));
+    if (!journal.committed) throw transaction::EJournalError(path + " does not end with the install's commit");
+    journal_ = std::move(journal);
+  } catch (const Exception& e) {
+    screen.RunState().Log.Write("Stopped: " + String(e.what()) + "; nothing was removed");
+    return false;
+  }
+  shared_.clear();
+  created_.clear();
+  for (const transaction::Record& r : journal_->records) {
+    if (r.change == transaction::Change::Replaced) replaced_[transaction::PathKey(r.path)] = r;
+    if (r.change == transaction::Change::File) created_.insert(transaction::PathKey(r.path));
+    if (r.change == transaction::Change::Value && r.root == RegRoot::LocalMachine &&
+        SameTextAZ(r.path, install::kSharedDllsKey))
+      shared_[transaction::PathKey(r.name)] = r;
+  }
+  return true;
+}
+
+// The count before the install is the record's old value; a file that was there without a
+// count was used once, by the program that put it there.
+uint32_t UninstallRun::OtherUses(ui::TDisplayScreen& screen, const String& path) const {
+  const auto it = shared_.find(transaction::PathKey(path));
+  if (it == shared_.end()) return 0;
+  const transaction::Record& r = it->second;
+  RegistryStore& registry = screen.services().registry;
+  const uint32_t now = install::SharedUseCount(registry, path).value_or(1);
+  uint32_t before = created_.count(transaction::PathKey(path)) ? 0 : 1;
+  if (r.existed && r.old.type == REG_TYPE_DWORD && r.old.data.size() == 4) {
+    before = 0;
+    for (int i = 3; i >= 0; --i) before = before << 8 | static_cast<unsigned char>(r.old.data[static_cast<size_t>(i)]);
+  }
+  const uint32_t after = now > 0 ? now - 1 : 0;
+  return after > before ? after : 0;
+}
+
+// An installed file that took the place of another puts that one back, when it is still as
+// the install left it. True when the path is dealt with.
+bool UninstallRun::PutBackReplaced(ui::TDisplayScreen& screen, const String& path) {
+  const auto it = replaced_.find(transaction::PathKey(path));
+  if (it == replaced_.end()) return false;
+  FileSystem& files = screen.services().files;
+  const transaction::Record& r = it->second;
+  if (!files.FileExists(r.backup)) return false;
+  bool unchanged = false;
+  try {
+    unchanged = r.hash != 0 && transaction::ContentHash(files.ReadWholeFile(path)) == r.hash;
+  } catch (const EOSError&) {
+    unchanged = false;
+  }
+  if (!unchanged) {
+    Kept(screen, "file " + path, "it was changed after the install; the file the install replaced is not put back over it");
+    return true;
+  }
+  files.SetAttributes(path, faNormal);
+  if (!files.DeleteFile(path) || !files.MoveFile(r.backup, path)) {
+    not_removed_.Add(path);
+    Kept(screen, "file " + path, OsErrorText(files.LastError()));
+    return true;
+  }
+  replaced_.erase(it);
+  screen.RunState().Log.Write("Restored file " + path + ": the file the install had replaced is back");
+  return true;
+}
+
+// Each registry and INI value the install wrote goes, or gets back the data it had before.
+// The registration goes with its key.
+void UninstallRun::RestoreValues(ui::TDisplayScreen& screen) {
+  Services& services = screen.services();
+  RunLog& log = screen.RunState().Log;
+  std::unordered_set<String> created_files;
+  for (const transaction::Record& r : journal_->records)
+    if (r.change == transaction::Change::File) created_files.insert(transaction::PathKey(r.path));
+  const String registration = UpperCaseAZ(kUninstallKey);
+  std::unordered_map<String, transaction::Record> added_sections;
+  std::unordered_set<String> kept_sections;
+  for (auto it = journal_->records.rbegin(); it != journal_->records.rend(); ++it) {
+    const transaction::Record& r = *it;
+    if (r.change == transaction::Change::Value) {
+      if (r.root == RegRoot::LocalMachine && StartsWith(UpperCaseAZ(r.path), registration)) continue;
+      if (shared_.count(transaction::PathKey(r.name)) && SameTextAZ(r.path, install::kSharedDllsKey)) {
+        if (const uint32_t others = OtherUses(screen, r.name)) {
+          try {
+            install::SetSharedUseCount(services.registry, r.name, others);
+            log.Write("Counted down the shared use of " + r.name + " to " + std::to_string(others));
+          } catch (const Exception& e) {
+            Kept(screen, "the shared use count of " + r.name, e.what());
+          }
+          continue;
+        }
+      }
+      const String what = String(RegRootName(r.root)) + "\\" + r.path + " " + (r.name.empty() ? "(Default)" : r.name);
+      if (transaction::UndoRecord(services, r, {}))
+        log.Write((r.existed ? "Restored registry value " : "Removed registry value ") + what);
+      else
+        Kept(screen, "registry value " + what, "it could not be written");
+    } else if (r.change == transaction::Change::Ini) {
+      // An INI file the install created goes whole with the installed files.
+      if (created_files.count(transaction::PathKey(r.path)) || !services.files.FileExists(r.path)) continue;
+      const String what = r.path + " [" + r.section + "] " + r.name;
+      if (transaction::UndoRecord(services, r, {}))
+        log.Write((r.existed ? "Restored INI value " : "Removed INI value ") + what);
+      else
+        Kept(screen, "INI value " + what, "it could not be written");
+      if (!r.existed) added_sections.emplace(transaction::PathKey(r.path) + "|" + UpperCaseAZ(r.section), r);
+      else kept_sections.insert(transaction::PathKey(r.path) + "|" + UpperCaseAZ(r.section));
+    }
+  }
+  // A section the install added to a file goes once nothing is left in it.
+  for (const auto& [key, r] : added_sections) {
+    if (kept_sections.count(key) || !services.profiles.GetKeyNames(r.path, r.section).empty()) continue;
+    if (services.profiles.DeleteSection(r.path, r.section)) log.Write("Removed INI section " + r.path + " [" + r.section + "]");
+  }
+}
+
+// Once everything is removed, the backups nothing needs any more and the journal go.
+void UninstallRun::RemoveJournalAndBackups(ui::TDisplayScreen& screen) {
+  if (!journal_) return;
+  FileSystem& files = screen.services().files;
+  const String backups = journal_->header.backup_dir;
+  for (const FindData& entry : files.FindFiles(backups + "*.*")) {
+    if (entry.attributes & faDirectory) continue;
+    if (files.DeleteFile(backups + entry.name)) screen.RunState().Log.Write("Removed backup " + backups + entry.name);
+  }
+  if (files.RemoveDirectory(ExcludeTrailingBackslash(backups)))
+    screen.RunState().Log.Write("Removed folder " + ExcludeTrailingBackslash(backups));
+  const String path = uninstall_dir_ + transaction::kKeptJournalName;
+  if (files.DeleteFile(path)) screen.RunState().Log.Write("Removed file " + path);
+}
+
 void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
   Services& services = screen.services();
   not_removed_ = {};
@@ -306,12 +456,12 @@ void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
   RunLog& log = state.Log;
   log.Write("Uninstalling \"" + uninstall_title_ + "\" from " + uninstall_dir_);
   state.RunCompleted = true;
-  if (!scope.ReadError().empty()) {
+  if (!scope.ReadError().empty() || !ReadJournal(screen)) {
     // Nothing is removed, and everything stays for a removal that can read the log.
     state.RunFailed = true;
     removal_done_ = false;
     Status(screen, "Unable to Read uninstaller.cfg!!");
-    log.Write("Stopped: " + scope.ReadError() + "; nothing was removed");
+    if (!scope.ReadError().empty()) log.Write("Stopped: " + scope.ReadError() + "; nothing was removed");
     screen.Remove->SetCaption("Close");
     screen.Remove->SetEnabled(true);
     screen.Close();
@@ -344,11 +494,21 @@ void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
 
     StartPhase(screen, 3);
     screen.ProcessMessages();
-    for (const String& path : scope.registry) {
-      if (EraseLoggedRegistryPath(services, path))
-        log.Write("Removed registry key " + path);
-      else
-        Kept(screen, "registry key " + path, "too near its root to belong to one application");
+    if (journal_) {
+      RestoreValues(screen);
+    } else {
+      // Without the install's journal, which values it wrote is unknown: only keys it created
+      // go whole.
+      for (const String& path : scope.registry) {
+        const bool created = std::any_of(scope.created_keys.begin(), scope.created_keys.end(),
+                                          [&](const String& k) { return SameTextAZ(k, path); });
+        if (!created)
+          Kept(screen, "registry key " + path, "it was there before the install, which did not record its values");
+        else if (EraseLoggedRegistryPath(services, path))
+          log.Write("Removed registry key " + path);
+        else
+          Kept(screen, "registry key " + path, "too near its root to belong to one application");
+      }
     }
     RemoveCreatedKeys(screen, scope);
   }
@@ -381,6 +541,7 @@ void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
                                      "), which the removal does not take; they were left in place");
   } else {
     EraseRegistration(screen);
+    RemoveJournalAndBackups(screen);
     if (services.files.DeleteFile(uninstall_dir_ + kUninstallLogName))
       log.Write("Removed file " + uninstall_dir_ + kUninstallLogName);
   }

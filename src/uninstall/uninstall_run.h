@@ -3,12 +3,15 @@
 #pragma once
 
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "install/uninstall_log_sections.h"
 #include "install/path_set.h"
 #include "install/uninstall_registration.h"
 #include "platform/services.h"
+#include "transaction/journal.h"
 #include "ui/screen_runs.h"
 #include "uninstall/removal_scope.h"
 
@@ -60,6 +63,10 @@ class UninstallRun : public ui::UninstallPreparer {
   bool IsOwnFile(const String& path) const;
   void EraseRegistration(ui::TDisplayScreen& screen);
   void RemoveCreatedKeys(ui::TDisplayScreen& screen, const RemovalScope& scope);
+  bool ReadJournal(ui::TDisplayScreen& screen);
+  bool PutBackReplaced(ui::TDisplayScreen& screen, const String& path);
+  void RestoreValues(ui::TDisplayScreen& screen);
+  void RemoveJournalAndBackups(ui::TDisplayScreen& screen);
   void RemoveFolder(ui::TDisplayScreen& screen, const String& dir);
   // The run log's line for what stays, once per thing.
   void Kept(ui::TDisplayScreen& screen, const String& what, const String& reason);
@@ -75,6 +82,13 @@ class UninstallRun : public ui::UninstallPreparer {
   std::vector<String> system_dirs_;
   ui::TLabel* status_ = nullptr;
   install::PathSet kept_;
+  // What the install kept in its journal: the originals it replaced, the values it changed.
+  std::optional<transaction::Journal> journal_;
+  std::unordered_map<String, transaction::Record> replaced_;  // path key -> Replaced record
+  std::unordered_map<String, transaction::Record> shared_;    // path key -> its shared-use count record
+  std::unordered_set<String> created_;                        // path keys of files the install created
+  // Uses of a shared file by other programs once this one's use is taken away; 0: none.
+  uint32_t OtherUses(ui::TDisplayScreen& screen, const String& path) const;
 };
 
 }  // namespace trevosa::uninstall

@@ -208,7 +208,7 @@ struct EndCase {
 class RunEnd : public ::testing::TestWithParam<EndCase> {};
 
 // Clicked through to Finished; a restart is reported only when /NORESTART kept the install
-// from offering it, and an install that could not copy every file is a failure.
+// from offering it, and an install that could not copy every file is a failure undone.
 TEST_P(RunEnd, GivesItsExitCode) {
   const EndCase& c = GetParam();
   Machine m;
@@ -220,11 +220,13 @@ TEST_P(RunEnd, GivesItsExitCode) {
     m.files().CreateDirectory("C:\\Program Files\\Trevosa");
     m.files().CreateDirectory("C:\\Program Files\\Trevosa\\readme.txt");
   }
-  const String script = String(c.blocked_file ? "click Accept\nclick Next1\nanswer yes\n" : "click Accept\nclick Next1\n") +
-                        "click Next1\nclick Next1\nclick Finished1\n";
+  // A file that cannot be copied ends the run: its box, and the window closes.
+  const String script = c.blocked_file ? "click Accept\nclick Next1\nanswer yes\nclick Next1\nclick Next1\nanswer ok\n"
+                                       : "click Accept\nclick Next1\nclick Next1\nclick Next1\nclick Finished1\n";
   const test::HeadlessRun run = RunHeadless(m.tm.machine(), "C:\\DIST", script, c.args);
   EXPECT_EQ(run.exit_code, c.exit_code) << run.output;
-  EXPECT_TRUE(m.files().FileExists("C:\\Program Files\\Trevosa\\bin\\tool.dat"));
+  // A failed install leaves nothing of itself.
+  EXPECT_EQ(m.files().FileExists("C:\\Program Files\\Trevosa\\bin\\tool.dat"), !c.blocked_file);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,8 +1,8 @@
 // Fault injection walked through whole runs of the program: for each kind of file, profile and
 // registry operation and N = 1, 2, 3, ... the Nth operation of that kind fails (access denied,
-// disk full, in use, in turn) until a run hits no fault. For each N the program either reaches
-// its end or stops with an error on the install page; a removal afterwards takes away all the
-// install made; the user's files survive byte for byte. Then the same walk over the removal.
+// disk full, in use, in turn) until a run hits no fault. For each N the install either
+// completes, and a removal afterwards takes away all it made, or fails and undoes itself; the
+// user's files survive byte for byte. Then the same walk over the removal.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -131,43 +131,11 @@ class FaultWalk : public ::testing::Test {
   sim::MachineSnapshot before_;
 };
 
-// What the install's own record says after a fault: files it names as installed hold the
-// payload's bytes, every file of the sample it did not install is named as failed, and a run
-// that failed a file or stopped says it is incomplete. Gives the problems found.
-std::vector<String> CheckInstallRecord(sim::SimMachine& m, bool stopped) {
-  Services& s = m.services();
-  const String log = kInstallDir + "uninstaller.cfg";
-  std::vector<String> problems;
-  if (!s.files.FileExists(log)) {
-    if (!stopped) problems.push_back("a run that ended by itself left no log");
-    return problems;
-  }
-  const auto installed = s.profiles.GetKeyNames(log, "Installed Files");
-  const auto failed = s.profiles.GetKeyNames(log, "Failed Files");
-  auto named = [](const std::vector<String>& list, const String& path) {
-    for (const String& entry : list)
-      if (UpperCaseAZ(entry) == UpperCaseAZ(path)) return true;
-    return false;
-  };
-  for (const auto& [target, bytes] : SampleInstalledFiles(kInstallDir, "C:\\WINDOWS")) {
-    const bool good = s.files.FileExists(target) && s.files.ReadWholeFile(target) == bytes;
-    // A file the install began to write is named as installed (so that its removal takes it
-    // away); when the write did not succeed it is named as failed too.
-    if (!good && named(installed, target) && !named(failed, target))
-      problems.push_back("named as installed but wrong, and not named as failed: " + target);
-    // The pictures are copied for the uninstaller's screen only; a failed copy goes unreported.
-    const bool picture = EndsWith(target, "\\logo.gif") || EndsWith(target, "\\backdrop.bmp");
-    if (!good && !stopped && !picture && !named(failed, target))
-      problems.push_back("not installed and not named as failed: " + target);
-  }
-  const bool incomplete = s.profiles.GetString(log, "Name", "Incomplete", "") == "1";
-  if ((stopped || !failed.empty()) && !incomplete) problems.push_back("the log does not say the run is incomplete");
-  return problems;
-}
-
-TEST_F(FaultWalk, EveryFaultOfTheInstallIsSurvivedAndRemovable) {
+// An install either completes, and its removal leaves the machine as it was, or fails, and
+// then it has undone every change itself: the machine is as it was with no removal at all.
+TEST_F(FaultWalk, EveryFaultOfTheInstallIsUndoneOrSurvived) {
   const auto start = std::chrono::steady_clock::now();
-  int points = 0, stopped = 0;
+  int points = 0, undone = 0;
   Walk("fresh", [&](sim::SimMachine& m, FaultKind kind, int n, OsError error, const String& what) {
     const Outcome outcome = Install(m, kind, n, error);
     if (!outcome.hit) {
@@ -175,31 +143,29 @@ TEST_F(FaultWalk, EveryFaultOfTheInstallIsSurvivedAndRemovable) {
       return false;
     }
     ++points;
-    // The run ends on its own, or it stops on the install page (after its error was shown).
     EXPECT_EQ(outcome.escaped, "") << what << ": an error escaped the program";
-    if (!outcome.ended_by_itself && outcome.escaped.empty()) {
-      ++stopped;
-      EXPECT_TRUE(StartsWith(outcome.waiting_on, "DisplayScreen page 5")) << what << ": " << outcome.waiting_on;
-    }
+    EXPECT_TRUE(outcome.ended_by_itself) << what << ": the run waits: " << outcome.waiting_on;
     EXPECT_EQ(canaries_.Damaged(m.services().files), std::vector<String>{}) << what;
-    EXPECT_EQ(CheckInstallRecord(m, !outcome.ended_by_itself), std::vector<String>{}) << what;
-
+    const bool installed =
+        m.services().registry.QueryValue(RegRoot::LocalMachine, kUninstallKey, "UninstallString").has_value();
+    if (!installed) {
+      ++undone;
+      EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), SampleLeftOvers()),
+                std::vector<String>{})
+          << what << " (the install failed and undid itself)";
+      return true;
+    }
     EndedRun removal;
-    std::vector<LeftOver> left = SampleLeftOvers();
-    if (!outcome.ended_by_itself) {
-      left.push_back({String("dir ") + kWorkDir, "the program was ended from outside: its work directory stays"});
-      left.push_back({String("file ") + kWorkDir, "the same, its files"});
-    }
-    if (Remove(m, removal)) {
-      EXPECT_TRUE(removal.ended_by_itself) << what << ": removal waits: " << removal.waiting_on << removal.escaped;
-    }
-    EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), left), std::vector<String>{})
-        << what << (outcome.ended_by_itself ? "" : " (install stopped)");
+    EXPECT_TRUE(Remove(m, removal)) << what;
+    EXPECT_TRUE(removal.ended_by_itself) << what << ": removal waits: " << removal.waiting_on << removal.escaped;
+    EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), SampleLeftOvers()),
+              std::vector<String>{})
+        << what;
     EXPECT_EQ(canaries_.Damaged(m.services().files), std::vector<String>{}) << what;
     return true;
   });
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("install walk: %d fault points (%d stopped the run), %.1f s\n", points, stopped, seconds);
+  std::printf("install walk: %d fault points (%d failed and were undone), %.1f s\n", points, undone, seconds);
   EXPECT_GT(points, 0);
 }
 
@@ -228,8 +194,11 @@ TEST_F(FaultWalk, EveryFaultOfTheRemovalLeavesTheUserAlone) {
     }
     ++points;
     // Whatever the removal could not do, it touched nothing that was there before the install.
+    // The shared-use count the install added is a value in a key every machine has.
     for (const String& d : sim::Differences(before_, sim::MachineSnapshot::Take(m.dir())))
-      EXPECT_TRUE(d[0] == '+' || d == "~ events") << what << ": " << d;
+      EXPECT_TRUE(d[0] == '+' || d == "~ events" ||
+                  d == "~ key [HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs]")
+          << what << ": " << d;
     EXPECT_EQ(canaries_.Damaged(m.services().files), std::vector<String>{}) << what;
     // When the machine still offers the removal, a second one without faults finishes it.
     EndedRun again;

@@ -85,7 +85,8 @@ class InstallFixture {
   InstallFixture()
       : shell_(machine_.services().shell, machine_.files()),
         services_{machine_.files(), machine_.services().profiles, machine_.services().registry, shell_,
-                  machine_.services().clock, machine_.services().dialogs, machine_.services().mutexes} {
+                  machine_.services().clock, machine_.services().dialogs, machine_.services().mutexes},
+        txn_(std::make_unique<transaction::Transaction>(services_)) {
     machine_.machine().settings().Set("Clock", "Now", "2026-12-15 09:05:07");
     NewWindow();
     Payload("setup.exe", "MZ setup");
@@ -98,10 +99,10 @@ class InstallFixture {
     driver_.reset();
     view_.reset();
     screen_.reset();
-    screen_ = std::make_unique<ui::TDisplayScreen>(services_, ui::StartInfo{{}, false, "C:\\"});
+    screen_ = std::make_unique<ui::TDisplayScreen>(txn_->Journaled(), ui::StartInfo{{}, false, "C:\\"});
     view_ = std::make_unique<CaptionRecorder>(*screen_, std::set<String>{"RxLabel2", "Label1", "Label2", "Dest1"});
     driver_ = std::make_unique<ui::headless::ScriptDriver>(*screen_, &machine_.machine().dialogs());
-    installer_ = std::make_unique<TInstaller>(services_, uninstall::RemoveTree);
+    installer_ = std::make_unique<TInstaller>(*txn_, uninstall::RemoveTree);
     screen_->SetExpanderRunner(&expander);
     screen_->SetInstallRunner(installer_.get());
   }
@@ -154,6 +155,7 @@ class InstallFixture {
   trevosa::test::TempMachine machine_;
   RecordingShell shell_;
   Services services_;
+  std::unique_ptr<transaction::Transaction> txn_;
   std::unique_ptr<ui::TDisplayScreen> screen_;
   std::unique_ptr<CaptionRecorder> view_;
   std::unique_ptr<ui::headless::ScriptDriver> driver_;

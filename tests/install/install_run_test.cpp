@@ -160,94 +160,82 @@ TEST(InstallRun, RepeatedDestinations) {
   EXPECT_FALSE(f.files().FileExists(work + "a.txt"));
   EXPECT_FALSE(f.files().FileExists(work + "b.txt"));
   EXPECT_TRUE(f.files().FileExists(work + "v2\\b.txt"));
-  EXPECT_EQ(f.LogSection("C:\\Apps\\Tool\\uninstaller.cfg", kFailedFilesSection), Keys{});
-  EXPECT_EQ(f.screen().Find(kFailedFilesLabel), nullptr);
-}
-
-// Files that cannot be copied do not stop the run; the Finished page counts and names them and
-// the log marks the install incomplete.
-TEST(InstallRun, CopyErrorsAreReportedAndTheRunGoesOn) {
-  InstallFixture f;
-  f.Config("Display Desktop Options=0");
-  String list;
-  for (int i = 1; i <= 6; ++i) {
-    list += "Installation Directory,C:\\f" + std::to_string(i) + ".dat\r\n";
-    f.Payload("f" + std::to_string(i) + ".dat", "data");
-  }
-  f.FileList(list);
-  f.Start();
-  f.files().CreateDirectory("C:\\Apps");
-  f.files().CreateDirectory("C:\\Apps\\Tool");
-  f.files().WriteWholeFile("C:\\Apps\\Tool\\f5.dat", "the user's own");
-  f.files().SetAttributes("C:\\Apps\\Tool\\f5.dat", faReadOnly);
-  // The sources of f2, f3 and f4 cannot be read.
-  for (int nth : {2, 3, 4}) f.machine().machine().faults().FailNth(sim::FaultKind::Open, nth, OsError::AccessDenied);
-  f.InstallTo("C:\\Apps\\Tool");
-
   EXPECT_EQ(f.Page(), ui::kFinishedPage);
-  for (const char* copied : {"f1.dat", "f6.dat", "setup.exe", "finstall.cfg"})
-    EXPECT_TRUE(f.files().FileExists(String("C:\\Apps\\Tool\\") + copied)) << copied;
-  EXPECT_EQ(f.files().ReadWholeFile("C:\\Apps\\Tool\\f5.dat"), "the user's own");
-  auto* label = f.screen().Find(kFailedFilesLabel);
-  ASSERT_NE(label, nullptr);
-  EXPECT_TRUE(label->Visible());
-  EXPECT_EQ(label->Caption(), "4 files could not be installed: f2.dat, f3.dat, f4.dat and 1 more (see uninstaller.cfg).");
-  EXPECT_EQ(f.screen().RxLabel2->Caption(), "Installation Incomplete:");
-  const String log = "C:\\Apps\\Tool\\uninstaller.cfg";
-  EXPECT_EQ(f.LogSection(log, kFailedFilesSection),
-            (Keys{"C:\\Apps\\Tool\\f2.dat", "C:\\Apps\\Tool\\f3.dat", "C:\\Apps\\Tool\\f4.dat", "C:\\Apps\\Tool\\f5.dat"}));
-  const IniText text(f.files().ReadWholeFile(log));
-  EXPECT_EQ(text.Get(kNameSection, kIncompleteKey), "1");
-  EXPECT_EQ(text.Get(kNameSection, kErrorKey), std::nullopt);
-  // The user's read-only file is not named as installed, so no uninstall deletes it.
-  const Keys installed = f.LogSection(log, kInstalledFilesSection);
-  EXPECT_EQ(std::count(installed.begin(), installed.end(), "C:\\Apps\\Tool\\f5.dat"), 0);
-  EXPECT_EQ(std::count(installed.begin(), installed.end(), "C:\\Apps\\Tool\\f6.dat"), 1);
 }
 
-// A copy that breaks off after creating its destination leaves a partial file of the install:
-// named as installed, so that the uninstaller removes it, and as failed.
-TEST(InstallRun, PartialCopyIsInstalledAndFailed) {
-  InstallFixture f;
-  f.Config("Display Desktop Options=0");
-  f.FileList("Installation Directory,C:\\big.dat\r\n");
-  f.Payload("big.dat", String(20000, 'x'));
-  f.Start();
-  f.machine().machine().faults().FailNth(sim::FaultKind::Write, 2, OsError::DiskFull);
-  f.InstallTo("C:\\Apps\\Tool");
-  const String log = "C:\\Apps\\Tool\\uninstaller.cfg";
-  EXPECT_EQ(f.LogSection(log, kFailedFilesSection), Keys{"C:\\Apps\\Tool\\big.dat"});
-  const Keys installed = f.LogSection(log, kInstalledFilesSection);
-  EXPECT_EQ(std::count(installed.begin(), installed.end(), "C:\\Apps\\Tool\\big.dat"), 1);
+// A file that cannot be installed ends the run, and the run undoes everything it did: the
+// files it copied go, the user's file it would have replaced is there as it was, no log and
+// no registration stay. The box says so; the wizard stays on the install page.
+TEST(InstallRun, ACopyErrorUndoesTheWholeRun) {
+  struct Case {
+    const char* name;
+    sim::FaultKind kind;
+    int nth;
+    OsError error;
+    bool read_only_user_file;
+    bool missing_source;
+    const char* message;
+  };
+  const Case cases[] = {
+      // Opens: f1's source; f2 at the destination, its source (compared), its source (copied).
+      {"source unreadable", sim::FaultKind::Open, 4, OsError::AccessDenied, false, false,
+       "Cannot open file C:\\WINDOWS\\Temp\\trevosa_090507\\f2.dat (access denied)"},
+      {"disk full half-way", sim::FaultKind::Write, 3, OsError::DiskFull, false, false,
+       "Unable to write to C:\\Apps\\Tool\\f1.dat (disk full)"},
+      {"read-only file of the user", sim::FaultKind::Open, 0, OsError::None, true, false,
+       "Cannot create file C:\\Apps\\Tool\\f2.dat (access denied)"},
+      {"source missing", sim::FaultKind::Open, 0, OsError::None, false, true,
+       "Cannot open file C:\\WINDOWS\\Temp\\trevosa_090507\\f2.dat (file not found)"},
+  };
+  for (const Case& c : cases) {
+    InstallFixture f;
+    f.Config("Display Desktop Options=0");
+    f.FileList("Installation Directory,C:\\f1.dat\r\nInstallation Directory,C:\\f2.dat\r\n");
+    f.Payload("f1.dat", String(10000, '1'));
+    if (!c.missing_source) f.Payload("f2.dat", String(10000, '2'));
+    f.Start();
+    f.files().CreateDirectory("C:\\Apps");
+    f.files().CreateDirectory("C:\\Apps\\Tool");
+    f.files().WriteWholeFile("C:\\Apps\\Tool\\f2.dat", "the user's own");
+    if (c.read_only_user_file) f.files().SetAttributes("C:\\Apps\\Tool\\f2.dat", faReadOnly);
+    if (c.nth) f.machine().machine().faults().FailNth(c.kind, c.nth, c.error);
+    f.machine().machine().dialogs().ClearShown();
+    f.InstallTo("C:\\Apps\\Tool");
+    f.machine().machine().faults().Clear();
+
+    EXPECT_EQ(f.Page(), ui::kInstallPage) << c.name;
+    const auto& shown = f.machine().machine().dialogs().shown();
+    // The directory page asked first: the folder holds a file.
+    ASSERT_EQ(shown.size(), 2u) << c.name;
+    EXPECT_EQ(shown[1].text, String(c.message) + kUndoneText) << c.name;
+    EXPECT_EQ(f.files().ReadWholeFile("C:\\Apps\\Tool\\f2.dat"), "the user's own") << c.name;
+    std::vector<String> left;
+    for (const FindData& e : f.files().FindFiles("C:\\Apps\\Tool\\*.*"))
+      if (e.name != "." && e.name != "..") left.push_back(e.name);
+    EXPECT_EQ(left, std::vector<String>{"f2.dat"}) << c.name;
+    EXPECT_FALSE(f.machine().services().registry.KeyExists(
+        RegRoot::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Acme Tool"))
+        << c.name;
+    EXPECT_TRUE(f.state().RunFailed) << c.name;
+  }
 }
 
-TEST(InstallRun, OneFailedFileIsNamed) {
-  InstallFixture f;
-  f.Config("Display Desktop Options=0");
-  f.FileList("Installation Directory,C:\\missing.dll\r\n");
-  f.Start();
-  f.InstallTo("C:\\Apps\\Tool");
-  EXPECT_EQ(f.screen().Find(kFailedFilesLabel)->Caption(), "1 file could not be installed: missing.dll.");
-}
-
-// An error that ends the run is shown with its text; the wizard stays on the install page and
-// the log keeps what was done, marked as stopped.
-TEST(InstallRun, ErrorThatEndsTheRunIsShownAndLogged) {
+// An error that ends the run is shown with its text and what the undoing did; the wizard stays
+// on the install page and the machine is as it was.
+TEST(InstallRun, ErrorThatEndsTheRunIsShownAndUndone) {
   struct Case {
     const char* name;
     const char* file_list;
     const char* sections;
     bool fail_registry;
     const char* message;
-    const char* logged_section;
-    const char* logged_key;
   };
   const Case cases[] = {
       {"file without a directory", "Installation Directory,C:\\a.txt\r\nC:\\b.txt\r\n", "", false,
-       "Unable to create directory", kFilesSection, "C:\\Apps\\Tool\\*.*"},
+       "Unable to create directory"},
       {"registry key refused", "Installation Directory,C:\\a.txt\r\n",
        "[INI\\Registry]\r\nCount=1\r\nINIREG 0=HKEY_LOCAL_MACHINE\\Software\\Acme,Tool,Path,C:\\Tool\r\n", true,
-       "Failed to create key Software\\Acme\\Tool", kRegistrySection, "HKEY_LOCAL_MACHINE\\Software\\Acme\\Tool"},
+       "Failed to create key Software\\Acme\\Tool"},
   };
   for (const Case& c : cases) {
     InstallFixture f;
@@ -261,15 +249,10 @@ TEST(InstallRun, ErrorThatEndsTheRunIsShownAndLogged) {
     EXPECT_EQ(f.Page(), ui::kInstallPage) << c.name;
     const auto& shown = f.machine().machine().dialogs().shown();
     ASSERT_EQ(shown.size(), 1u) << c.name;
-    EXPECT_EQ(shown[0].text, c.message) << c.name;
+    EXPECT_EQ(shown[0].text, String(c.message) + kUndoneText) << c.name;
     EXPECT_EQ(shown[0].caption, "Trevosa") << c.name;
-    EXPECT_TRUE(f.files().FileExists("C:\\Apps\\Tool\\a.txt")) << c.name;
-    const String log = "C:\\Apps\\Tool\\uninstaller.cfg";
-    const IniText text(f.files().ReadWholeFile(log));
-    EXPECT_TRUE(text.Get(c.logged_section, c.logged_key).has_value()) << c.name;
-    EXPECT_EQ(text.Get(kNameSection, kTitleKey), "Acme Tool") << c.name;
-    EXPECT_EQ(text.Get(kNameSection, kIncompleteKey), "1") << c.name;
-    EXPECT_EQ(text.Get(kNameSection, kErrorKey), c.message) << c.name;
+    EXPECT_FALSE(f.files().DirectoryExists("C:\\Apps")) << c.name;
+    EXPECT_FALSE(f.machine().services().registry.KeyExists(RegRoot::LocalMachine, "Software\\Acme")) << c.name;
   }
 }
 

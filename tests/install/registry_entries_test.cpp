@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "install/registry_entries.h"
 #include "install/uninstall_log_sections.h"
 #include "setup/registry.h"
@@ -84,9 +86,9 @@ struct EntryCase {
   const char* created = "";  // the [Created Keys] key; empty: as logged
 };
 
-// Each record's key is cleared of what an earlier install left, then written and logged, with
-// the keys the write creates.
-TEST(IniRegEntries, RegistryRecordsAreClearedWrittenAndLogged) {
+// Each record's value is written and logged; a key that was there keeps the values others put
+// there, and is not named as created.
+TEST(IniRegEntries, RegistryRecordsAreWrittenBesideOthersValuesAndLogged) {
   const EntryCase cases[] = {
       {"HKEY_LOCAL_MACHINE\\Software\\Acme,Tool,Path,C:\\Tool", "HKEY_LOCAL_MACHINE\\Software\\Acme\\Tool",
        {RegRoot::LocalMachine, "Software\\Acme\\Tool", "Path", "C:\\Tool"}},
@@ -108,18 +110,35 @@ TEST(IniRegEntries, RegistryRecordsAreClearedWrittenAndLogged) {
     TStringList entries;
     entries.Add(c.record);
     RunDisplay display;
-    EraseOldEntries(m.services(), entries, PathSet(), display);
+    EraseOldEntries(m.services(), entries, PreviousInstall(), display);
     m.files().CreateDirectory("C:\\Apps");
     UninstallLog log(m.files());
     log.Open("C:\\Apps\\uninstaller.cfg");
     WriteIniRegEntries(m.services(), entries, log, display);
     const Written& w = c.written;
-    EXPECT_EQ(reg.ValueNames(w.root, w.key), std::vector<String>{w.name}) << c.record;
+    const std::vector<String> names = *w.name ? std::vector<String>{"Old", w.name} : std::vector<String>{"", "Old"};
+    std::vector<String> got = reg.ValueNames(w.root, w.key);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, names) << c.record;
     EXPECT_EQ(reg.QueryValue(w.root, w.key, w.name), (RegValue{REG_TYPE_SZ, w.data})) << c.record;
-    // The key below Software\Acme did not exist: the log names it as created.
-    const String created = *c.created ? c.created : c.logged;
-    EXPECT_EQ(log.Text(), String("[Registry]\r\n") + c.logged + "=\r\n\r\n[Created Keys]\r\n" + created + "=\r\n")
-        << c.record;
+    EXPECT_EQ(log.Text(), String("[Registry]\r\n") + c.logged + "=\r\n") << c.record;
+  }
+}
+
+// Only a key the earlier install of this application created is cleared before the write.
+TEST(IniRegEntries, OnlyAKeyTheEarlierInstallCreatedIsCleared) {
+  for (const bool created : {false, true}) {
+    TempMachine m;
+    RegistryStore& reg = m.services().registry;
+    Seed(reg);
+    TStringList entries;
+    entries.Add("HKEY_CURRENT_USER\\Software\\Acme,Tool,Path,C:\\Tool");
+    PreviousInstall earlier;
+    if (created) earlier.created_keys.push_back("HKEY_CURRENT_USER\\Software\\Acme\\Tool");
+    RunDisplay display;
+    EraseOldEntries(m.services(), entries, earlier, display);
+    EXPECT_EQ(reg.QueryValue(RegRoot::CurrentUser, "Software\\Acme\\Tool", "Old").has_value(), !created) << created;
+    EXPECT_TRUE(reg.KeyExists(RegRoot::CurrentUser, "Software\\Acme")) << created;
   }
 }
 
@@ -128,7 +147,7 @@ TEST(IniRegEntries, LocalMachineRecordLeavesNoKeyForTheUser) {
   TStringList entries;
   entries.Add("HKEY_LOCAL_MACHINE\\Acme,Tool,Path,C:\\Tool");
   RunDisplay display;
-  EraseOldEntries(m.services(), entries, PathSet(), display);
+  EraseOldEntries(m.services(), entries, PreviousInstall(), display);
   UninstallLog log(m.files());
   log.Open("C:\\uninstaller.cfg");
   WriteIniRegEntries(m.services(), entries, log, display);
@@ -171,8 +190,8 @@ TEST(IniRegEntries, IniRecordsClearOnlyFilesOfAnEarlierInstall) {
   for (const IniCase& c : cases) {
     TempMachine m;
     if (c.existed) m.files().WriteWholeFile("C:\\WINDOWS\\app.ini", "[Mine]\r\nKeep=1\r\n");
-    PathSet earlier;
-    if (c.earlier_install) earlier.Add("c:\\windows\\APP.INI");
+    PreviousInstall earlier;
+    if (c.earlier_install) earlier.installed_files.Add("c:\\windows\\APP.INI");
     TStringList entries;
     entries.Add("app.ini,Options,Color,Blue");
     entries.Add("APP.INI,Options,Size,2");

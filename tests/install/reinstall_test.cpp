@@ -48,6 +48,40 @@ TEST(Reinstall, CarriesCreatedFoldersAndClearsItsOwnEntries) {
   EXPECT_EQ(f.services().registry.ValueNames(RegRoot::LocalMachine, "Software\\Acme\\Tool"), Keys{"Path"});
 }
 
+// An upgrade over the same application: what only the earlier version had goes once the new
+// one is in place (its file, its registry value in a key of others), and the original the
+// earlier install replaced comes back; what the earlier install replaced of files both have is
+// still restored by the last removal.
+TEST(Reinstall, AnUpgradeTakesAwayWhatOnlyTheEarlierVersionHad) {
+  InstallFixture f;
+  RegistryStore& reg = f.services().registry;
+  reg.CreateKey(RegRoot::CurrentUser, "Software\\Run");
+  reg.SetValue(RegRoot::CurrentUser, "Software\\Run", "Other", {REG_TYPE_SZ, "C:\\other.exe"});
+  f.files().CreateDirectory("C:\\Apps");
+  f.files().CreateDirectory("C:\\Apps\\Tool");
+  f.files().WriteWholeFile("C:\\Apps\\Tool\\old.txt", "someone else's old.txt");
+  f.Config("Display Desktop Options=0",
+           "[INI\\Registry]\r\nCount=1\r\nINIREG 0=HKEY_CURRENT_USER\\Software,Run,Tool,C:\\Tool\r\n");
+  f.FileList("Installation Directory,C:\\a.txt\r\nInstallation Directory,C:\\old.txt\r\n");
+  f.Payload("a.txt", "a one");
+  f.Payload("old.txt", "old one");
+  f.Start();
+  f.InstallTo("C:\\Apps\\Tool");
+  ASSERT_EQ(f.files().ReadWholeFile("C:\\Apps\\Tool\\old.txt"), "old one");
+
+  f.NewWindow();
+  f.expander.payload.erase("old.txt");
+  f.Config("Display Desktop Options=0");
+  f.FileList("Installation Directory,C:\\a.txt\r\n");
+  f.Payload("a.txt", "a two");
+  f.Start();
+  f.InstallTo("C:\\Apps\\Tool");
+  ASSERT_EQ(f.Page(), ui::kFinishedPage);
+  EXPECT_EQ(f.files().ReadWholeFile("C:\\Apps\\Tool\\a.txt"), "a two");
+  EXPECT_EQ(f.files().ReadWholeFile("C:\\Apps\\Tool\\old.txt"), "someone else's old.txt");
+  EXPECT_EQ(reg.ValueNames(RegRoot::CurrentUser, "Software\\Run"), Keys{"Other"});
+}
+
 // Another application's log in the directory says nothing about this install.
 TEST(Reinstall, AnotherApplicationsLogIsNotCarried) {
   InstallFixture f;

@@ -58,7 +58,7 @@ TEST_F(SimulateTest, DirNamesTheInstallationDirectoryAndTheRemovalEmptiesIt) {
   EXPECT_NE(doc["install"]["command"].get<std::string>().find("/DIR=\"C:\\Apps\\Orbit Notes\""), std::string::npos);
   int inside = 0;
   for (const Json& file : doc["installed"]["files"]) inside += file["path"].get<std::string>().starts_with(dir);
-  EXPECT_EQ(inside, 14);
+  EXPECT_EQ(inside, 15);  // with the install's journal
   EXPECT_EQ(doc["uninstall"]["exit_code"], 0);
   for (const Json& left : doc["leftovers"]) {
     EXPECT_FALSE(left["path"].get<std::string>().starts_with(dir)) << left.dump();

@@ -149,7 +149,8 @@ TEST_F(Uninstaller, RemovesACreatedInstallationButKeepsWhatTheApplicationWroteTh
                 {"Registry", {"HKEY_CURRENT_USER\\Software\\Acme\\Tool"}},
                 {"Installed Files", {"C:\\WINDOWS\\System\\tool.dll", kDir + "setup.exe", kDir + "install.cfg",
                                      kDir + "tool.exe", kDir + "Data\\table.dat", kPrograms + "Acme\\Tool\\Tool.lnk"}},
-                {"Created Folders", {kDir, kDir + "Data", kPrograms + "Acme", kPrograms + "Acme\\Tool"}}}));
+                {"Created Folders", {kDir, kDir + "Data", kPrograms + "Acme", kPrograms + "Acme\\Tool"}},
+                {"Created Keys", {"HKEY_CURRENT_USER\\Software\\Acme\\Tool"}}}));
   Start({"Acme", "Tool"});
   EXPECT_EQ(run_->UninstallTitle(), "Acme Tool");
   EXPECT_EQ(run_->UninstallDir(), kDir);

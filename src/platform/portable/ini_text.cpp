@@ -109,7 +109,10 @@ bool IniText::DeleteKey(const String& section, const String& key) {
 bool IniText::DeleteSection(const String& section) {
   auto range = FindSection(section);
   if (!range) return false;
-  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(range->header),
+  // The blank line that set the section apart goes with it.
+  size_t first = range->header;
+  if (first > 0 && Trim(lines_[first - 1]).empty()) --first;
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(first),
                lines_.begin() + static_cast<std::ptrdiff_t>(range->end));
   return true;
 }

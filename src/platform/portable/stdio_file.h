@@ -24,6 +24,7 @@ class StdioFile : public File {
   size_t Write(const void* buffer, size_t count) override;
   int64_t Seek(int64_t offset, SeekOrigin origin) override;
   int64_t Size() override;
+  void Flush() override { std::fflush(stream_); }
 
  private:
   std::FILE* stream_;

@@ -59,8 +59,10 @@ void SimMachine::Init(const fs::path& dir, const MachineLayout& layout) {
   } else {
     for (const char* sub : {"\\Desktop", "\\Start Menu\\Programs\\StartUp"}) MakeDirs(files, w + sub);
   }
-  machine.services().registry.CreateKey(RegRoot::LocalMachine,
-                                        "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
+  // Keys every Windows installation has.
+  for (const char* key : {"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
+                          "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs"})
+    machine.services().registry.CreateKey(RegRoot::LocalMachine, key);
 }
 
 SimMachine::SimMachine(fs::path dir) : dir_(std::move(dir)) {

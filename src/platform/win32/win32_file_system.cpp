@@ -51,6 +51,7 @@ class Win32File : public File {
     if (!::GetFileSizeEx(handle_, &size)) throw EReadError("Read error on " + path_, LastOsError());
     return size.QuadPart;
   }
+  void Flush() override { ::FlushFileBuffers(handle_); }
 
  private:
   HANDLE handle_;

@@ -1,0 +1,472 @@
+#include "transaction/transaction.h"
+
+#include <algorithm>
+
+namespace trevosa::transaction {
+
+// Records whose loss would lose data (a replaced file, an old value) reach the disk before
+// the change; the others, every so many.
+constexpr int kFlushEvery = 32;
+
+String PathKey(const String& path) { return UpperCaseAZ(path); }
+
+namespace {
+
+// Two defaults no value holds: a key that gives both is missing.
+const char kAbsentA[] = "<absent 1>";
+const char kAbsentB[] = "<absent 2>";
+
+String ValueKey(RegRoot root, const String& path, const String& name) {
+  return String("V|") + RegRootName(root) + "\\" + UpperCaseAZ(path) + "|" + UpperCaseAZ(name);
+}
+
+
+}  // namespace
+
+// ---- the journaled services ----
+
+class Transaction::Files : public FileSystem {
+ public:
+  Files(Transaction& t, FileSystem& raw) : t_(t), raw_(raw) {}
+  std::unique_ptr<File> OpenFile(const String& path, FileAccess access, FileShare share) override {
+    if (t_.Active() && access != FileAccess::Read) t_.BeforeEdit(path);
+    return raw_.OpenFile(path, access, share);
+  }
+  std::unique_ptr<File> CreateFile(const String& path, FileShare share) override {
+    if (t_.Active()) t_.BeforeWrite(path);
+    return raw_.CreateFile(path, share);
+  }
+  std::unique_ptr<File> CreateNewFile(const String& path) override {
+    if (t_.Active()) t_.BeforeWrite(path);
+    return raw_.CreateNewFile(path);
+  }
+  bool DeleteFile(const String& path) override {
+    if (t_.Active() && t_.MoveAsideForDelete(path)) return true;
+    return raw_.DeleteFile(path);
+  }
+  bool MoveFile(const String& from, const String& to) override {
+    if (t_.Active()) {
+      t_.BeforeEdit(from);
+      t_.BeforeWrite(to);
+    }
+    return raw_.MoveFile(from, to);
+  }
+  bool CreateDirectory(const String& path) override {
+    if (t_.Active()) t_.BeforeCreateDirectory(path);
+    return raw_.CreateDirectory(path);
+  }
+  bool RemoveDirectory(const String& path) override { return raw_.RemoveDirectory(path); }
+  std::optional<uint32_t> GetAttributes(const String& path) override { return raw_.GetAttributes(path); }
+  bool SetAttributes(const String& path, uint32_t attributes) override {
+    if (t_.Active()) t_.BeforeEdit(path);
+    return raw_.SetAttributes(path, attributes);
+  }
+  std::optional<LocalDateTime> GetLastWriteTime(const String& path) override { return raw_.GetLastWriteTime(path); }
+  bool SetLastWriteTime(const String& path, const LocalDateTime& time) override {
+    if (t_.Active()) t_.BeforeEdit(path);
+    return raw_.SetLastWriteTime(path, time);
+  }
+  std::vector<FindData> FindFiles(const String& pattern) override { return raw_.FindFiles(pattern); }
+  std::optional<DiskFreeSpace> GetDiskFreeSpace(const String& root) override { return raw_.GetDiskFreeSpace(root); }
+  String GetCurrentDirectory() override { return raw_.GetCurrentDirectory(); }
+  bool SetCurrentDirectory(const String& path) override { return raw_.SetCurrentDirectory(path); }
+  String GetFullPathName(const String& path) override { return raw_.GetFullPathName(path); }
+  String GetWindowsDirectory() override { return raw_.GetWindowsDirectory(); }
+  String GetTempPath() override { return raw_.GetTempPath(); }
+  std::optional<String> GetShortPathName(const String& path) override { return raw_.GetShortPathName(path); }
+  OsError LastError() const override { return raw_.LastError(); }
+
+ private:
+  Transaction& t_;
+  FileSystem& raw_;
+};
+
+class Transaction::Registry : public RegistryStore {
+ public:
+  Registry(Transaction& t, RegistryStore& raw) : t_(t), raw_(raw) {}
+  bool KeyExists(RegRoot root, const String& path) override { return raw_.KeyExists(root, path); }
+  bool CreateKey(RegRoot root, const String& path) override {
+    if (t_.Active()) t_.BeforeCreateKey(root, path);
+    return raw_.CreateKey(root, path);
+  }
+  std::optional<RegValue> QueryValue(RegRoot root, const String& path, const String& name) override {
+    return raw_.QueryValue(root, path, name);
+  }
+  bool SetValue(RegRoot root, const String& path, const String& name, const RegValue& value) override {
+    if (t_.Active()) {
+      t_.BeforeCreateKey(root, path);
+      t_.BeforeSetValue(root, path, name);
+    }
+    return raw_.SetValue(root, path, name, value);
+  }
+  bool DeleteValue(RegRoot root, const String& path, const String& name) override {
+    if (t_.Active()) t_.BeforeSetValue(root, path, name);
+    return raw_.DeleteValue(root, path, name);
+  }
+  bool DeleteKey(RegRoot root, const String& path) override {
+    if (t_.Active()) t_.BeforeDeleteKey(root, path);
+    return raw_.DeleteKey(root, path);
+  }
+  std::vector<String> SubKeyNames(RegRoot root, const String& path) override { return raw_.SubKeyNames(root, path); }
+  std::vector<String> ValueNames(RegRoot root, const String& path) override { return raw_.ValueNames(root, path); }
+
+ private:
+  Transaction& t_;
+  RegistryStore& raw_;
+};
+
+class Transaction::Profiles : public ProfileStore {
+ public:
+  Profiles(Transaction& t, ProfileStore& raw) : t_(t), raw_(raw) {}
+  String GetString(const String& file, const String& section, const String& key, const String& def) override {
+    return raw_.GetString(file, section, key, def);
+  }
+  bool WriteString(const String& file, const String& section, const String& key, const String& value) override {
+    if (t_.Active()) t_.BeforeIniWrite(file, section, key);
+    return raw_.WriteString(file, section, key, value);
+  }
+  bool DeleteKey(const String& file, const String& section, const String& key) override {
+    if (t_.Active()) t_.BeforeIniWrite(file, section, key);
+    return raw_.DeleteKey(file, section, key);
+  }
+  bool DeleteSection(const String& file, const String& section) override {
+    if (t_.Active())
+      for (const String& key : raw_.GetKeyNames(file, section)) t_.BeforeIniWrite(file, section, key);
+    return raw_.DeleteSection(file, section);
+  }
+  std::vector<String> GetKeyNames(const String& file, const String& section) override {
+    return raw_.GetKeyNames(file, section);
+  }
+
+ private:
+  Transaction& t_;
+  ProfileStore& raw_;
+};
+
+class Transaction::LinkShell : public Shell {
+ public:
+  LinkShell(Transaction& t, Shell& raw) : t_(t), raw_(raw) {}
+  int GetFileIconIndex(const String& path) override { return raw_.GetFileIconIndex(path); }
+  void ShellExecuteOpen(const String& path, int show) override { raw_.ShellExecuteOpen(path, show); }
+  void ShellExecuteDefault(const String& file, const String& parameters, const String& directory, int show) override {
+    raw_.ShellExecuteDefault(file, parameters, directory, show);
+  }
+  int RunAndWait(const String& command_line, int show_mode) override { return raw_.RunAndWait(command_line, show_mode); }
+  bool ExitWindows(uint32_t flags) override { return raw_.ExitWindows(flags); }
+  bool SaveShellLink(const String& link_path, const ShellLink& link) override {
+    if (t_.Active()) t_.BeforeWrite(link_path);
+    return raw_.SaveShellLink(link_path, link);
+  }
+
+ private:
+  Transaction& t_;
+  Shell& raw_;
+};
+
+// ---- the transaction ----
+
+Transaction::Transaction(Services& raw)
+    : raw_(raw),
+      files_(std::make_unique<Files>(*this, raw.files)),
+      registry_(std::make_unique<Registry>(*this, raw.registry)),
+      profiles_(std::make_unique<Profiles>(*this, raw.profiles)),
+      shell_(std::make_unique<LinkShell>(*this, raw.shell)),
+      journaled_{*files_, *profiles_, *registry_, *shell_, raw.clock, raw.dialogs, raw.mutexes} {}
+
+Transaction::~Transaction() = default;
+
+void Transaction::Begin(const String& title, const String& install_dir, std::vector<String> excluded) {
+  header_ = {title, IncludeTrailingBackslash(install_dir),
+             IncludeTrailingBackslash(install_dir) + kBackupFolderName + "\\"};
+  excluded_.clear();
+  for (const String& dir : excluded) excluded_.push_back(PathKey(IncludeTrailingBackslash(dir)));
+  excluded_.push_back(PathKey(header_.backup_dir));
+  touched_.clear();
+  records_.clear();
+  backups_ = 0;
+  unflushed_ = 0;
+  const String temp = raw_.files.GetTempPath();
+  for (int n = 1;; ++n) {
+    journal_path_ = temp + kRunJournalPrefix + std::to_string(n) + ".txt";
+    try {
+      journal_ = raw_.files.CreateNewFile(journal_path_);
+      break;
+    } catch (const EOSError& e) {
+      if (e.Code() != OsError::AlreadyExists || n >= 1000) throw;
+    }
+  }
+  const String header = FormatJournalHeader(header_) + "\n";
+  if (journal_->Write(header.data(), header.size()) != header.size())
+    throw EWriteError("Unable to write to " + journal_path_, OsError::DiskFull);
+  journal_->Flush();
+}
+
+void Transaction::Append(const Record& record, bool flush) {
+  records_.push_back(record);
+  const String line = FormatRecord(record) + "\n";
+  if (journal_->Write(line.data(), line.size()) != line.size())
+    throw EWriteError("Unable to write to " + journal_path_, OsError::DiskFull);
+  if (flush || ++unflushed_ >= kFlushEvery) {
+    journal_->Flush();
+    unflushed_ = 0;
+  }
+}
+
+bool Transaction::Excluded(const String& path) const {
+  const String key = PathKey(path);
+  for (const String& dir : excluded_)
+    if (StartsWith(key, dir)) return true;
+  return SameTextAZ(path, journal_path_);
+}
+
+bool Transaction::FirstTouch(const String& key) { return touched_.insert(key).second; }
+
+void Transaction::Claim(const String& path) { touched_.insert(PathKey(path)); }
+
+void Transaction::CreateBackupFolder() {
+  const String dir = ExcludeTrailingBackslash(header_.backup_dir);
+  if (raw_.files.DirectoryExists(dir)) return;
+  // Each missing folder on the way, outermost first, is a folder the install created.
+  std::vector<String> missing;
+  for (String d = dir; d.size() > 3 && !raw_.files.DirectoryExists(d); d = ExcludeTrailingBackslash(ExtractFilePath(d)))
+    missing.push_back(d);
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    Append({Change::Folder, *it}, false);
+    if (!raw_.files.CreateDirectory(*it) && !raw_.files.DirectoryExists(*it))
+      throw EInOutError("Cannot create the backup folder " + *it, raw_.files.LastError());
+  }
+}
+
+String Transaction::NewBackupPath(const String& path) {
+  CreateBackupFolder();
+  while (true) {
+    String number = std::to_string(++backups_);
+    number.insert(0, number.size() < 4 ? 4 - number.size() : 0, '0');
+    const String backup = header_.backup_dir + number + " " + ExtractFileName(path);
+    if (!raw_.files.GetAttributes(backup)) return backup;
+  }
+}
+
+// A file about to be created or truncated: what was there goes into the backup folder first.
+void Transaction::BeforeWrite(const String& path) {
+  if (Excluded(path) || !FirstTouch(PathKey(path))) return;
+  const auto attributes = raw_.files.GetAttributes(path);
+  if (!attributes) {
+    Append({Change::File, path}, false);
+    return;
+  }
+  if (*attributes & faDirectory) return;  // the write fails by itself
+  // Windows refuses to overwrite a read-only file; it is not this install's to unprotect.
+  if (*attributes & faReadOnly)
+    throw EFCreateError("Cannot create file " + path, OsError::AccessDenied);
+  const String backup = NewBackupPath(path);
+  Append({Change::Replaced, path, backup}, true);
+  if (!raw_.files.MoveFile(path, backup))
+    throw EFCreateError("Cannot create file " + path + ": the file there could not be kept",
+                        raw_.files.LastError());
+}
+
+bool Transaction::MoveAsideForDelete(const String& path) {
+  if (Excluded(path) || !FirstTouch(PathKey(path))) return false;
+  if (!raw_.files.FileExists(path)) return false;
+  const String backup = NewBackupPath(path);
+  Append({Change::Replaced, path, backup}, true);
+  return raw_.files.MoveFile(path, backup);
+}
+
+// A file about to be changed in place: a copy of it goes into the backup folder first.
+void Transaction::BeforeEdit(const String& path) {
+  if (Excluded(path) || !FirstTouch(PathKey(path))) return;
+  if (!raw_.files.FileExists(path)) {
+    Append({Change::File, path}, false);
+    return;
+  }
+  const String backup = NewBackupPath(path);
+  raw_.files.WriteWholeFile(backup, raw_.files.ReadWholeFile(path));
+  Append({Change::Copied, path, backup}, true);
+}
+
+void Transaction::BeforeCreateDirectory(const String& path) {
+  const String dir = ExcludeTrailingBackslash(path);
+  if (Excluded(IncludeTrailingBackslash(dir)) || raw_.files.GetAttributes(dir)) return;
+  Append({Change::Folder, dir}, false);
+}
+
+void Transaction::BeforeCreateKey(RegRoot root, const String& path) {
+  String key;
+  for (const String& part : SplitNonEmpty(path, "\\")) {
+    key += (key.empty() ? "" : "\\") + part;
+    if (raw_.registry.KeyExists(root, key)) continue;
+    Record r{Change::Key, key};
+    r.root = root;
+    Append(r, false);
+  }
+}
+
+void Transaction::BeforeSetValue(RegRoot root, const String& path, const String& name) {
+  if (!FirstTouch(ValueKey(root, path, name))) return;
+  Record r{Change::Value, path};
+  r.root = root;
+  r.name = name;
+  if (auto old = raw_.registry.QueryValue(root, path, name)) {
+    r.existed = true;
+    r.old = *old;
+  }
+  Append(r, r.existed);
+}
+
+void Transaction::RecordKeyTree(RegRoot root, const String& path) {
+  Record gone{Change::KeyGone, path};
+  gone.root = root;
+  Append(gone, true);
+  for (const String& name : raw_.registry.ValueNames(root, path)) {
+    if (!FirstTouch(ValueKey(root, path, name))) continue;
+    Record r{Change::Value, path};
+    r.root = root;
+    r.name = name;
+    if (auto old = raw_.registry.QueryValue(root, path, name)) {
+      r.existed = true;
+      r.old = *old;
+    }
+    Append(r, true);
+  }
+  for (const String& sub : raw_.registry.SubKeyNames(root, path)) RecordKeyTree(root, path + "\\" + sub);
+}
+
+void Transaction::BeforeDeleteKey(RegRoot root, const String& path) {
+  if (raw_.registry.KeyExists(root, path)) RecordKeyTree(root, path);
+}
+
+void Transaction::BeforeIniWrite(const String& file, const String& section, const String& key) {
+  const String path = ProfileFilePath(file, raw_.files.GetWindowsDirectory());
+  BeforeEdit(path);
+  if (!FirstTouch("I|" + PathKey(path) + "|" + UpperCaseAZ(section) + "|" + UpperCaseAZ(key))) return;
+  Record r{Change::Ini, path};
+  r.section = section;
+  r.name = key;
+  // Two different defaults tell a missing key from one that holds either of them.
+  const String a = raw_.profiles.GetString(file, section, key, kAbsentA);
+  const String b = raw_.profiles.GetString(file, section, key, kAbsentB);
+  if (a == b) {
+    r.existed = true;
+    r.old.data = a;
+  }
+  Append(r, r.existed);
+}
+
+void Transaction::Close() {
+  journal_.reset();
+  touched_.clear();
+}
+
+void Transaction::Commit(std::vector<Record> kept) {
+  for (Record& r : kept) {
+    if (r.change != Change::Replaced && r.change != Change::Copied) continue;
+    try {
+      if (raw_.files.FileExists(r.path)) r.hash = ContentHash(raw_.files.ReadWholeFile(r.path));
+    } catch (const EOSError&) {
+      r.hash = 0;  // unknown: the removal will not put the original back over it
+    }
+  }
+  String text = FormatJournalHeader(header_) + "\n";
+  for (const Record& r : kept) text += FormatRecord(r) + "\n";
+  text += FormatRecord({Change::Commit}) + "\n";
+  const String kept_path = header_.install_dir + kKeptJournalName;
+  BeforeWrite(kept_path);
+  raw_.files.WriteWholeFile(kept_path, text);
+  Append({Change::Commit}, true);
+  Close();
+  raw_.files.DeleteFile(journal_path_);
+}
+
+std::vector<String> Transaction::Rollback() {
+  if (!Active()) return {};
+  journal_->Flush();
+  std::vector<String> left = UndoRecords(raw_, records_);
+  Close();
+  if (left.empty()) raw_.files.DeleteFile(journal_path_);
+  records_.clear();
+  return left;
+}
+
+// ---- undo ----
+
+namespace {
+
+bool PutFileBack(FileSystem& files, const String& path, const String& backup, bool keep_backup) {
+  if (!files.FileExists(backup)) return true;  // never moved, or already back
+  if (files.GetAttributes(path)) {
+    files.SetAttributes(path, faNormal);
+    if (!files.DeleteFile(path)) return false;
+  }
+  if (!keep_backup) return files.MoveFile(backup, path);
+  try {
+    files.WriteWholeFile(path, files.ReadWholeFile(backup));
+  } catch (const EOSError&) {
+    return false;
+  }
+  files.DeleteFile(backup);
+  return true;
+}
+
+}  // namespace
+
+bool UndoRecord(Services& raw, const Record& r, const std::unordered_set<String>& whole_files) {
+  FileSystem& files = raw.files;
+  RegistryStore& registry = raw.registry;
+  switch (r.change) {
+    case Change::Folder:
+      // A folder that still holds something not undone stays; that is reported elsewhere.
+      if (files.DirectoryExists(r.path)) files.RemoveDirectory(r.path);
+      return true;
+    case Change::File:
+      if (!files.GetAttributes(r.path)) return true;
+      files.SetAttributes(r.path, faNormal);
+      return files.DeleteFile(r.path);
+    case Change::Replaced:
+      return PutFileBack(files, r.path, r.backup, false);
+    case Change::Copied:
+      return PutFileBack(files, r.path, r.backup, true);
+    case Change::Key:
+      if (!registry.KeyExists(r.root, r.path)) return true;
+      if (!registry.SubKeyNames(r.root, r.path).empty() || !registry.ValueNames(r.root, r.path).empty()) return true;
+      return registry.DeleteKey(r.root, r.path);
+    case Change::KeyGone:
+      return registry.KeyExists(r.root, r.path) || registry.CreateKey(r.root, r.path);
+    case Change::Value:
+      if (r.existed) return (registry.KeyExists(r.root, r.path) || registry.CreateKey(r.root, r.path)) &&
+                            registry.SetValue(r.root, r.path, r.name, r.old);
+      return !registry.QueryValue(r.root, r.path, r.name) || registry.DeleteValue(r.root, r.path, r.name);
+    case Change::Ini:
+      if (whole_files.count(PathKey(r.path))) return true;
+      if (r.existed) return raw.profiles.WriteString(r.path, r.section, r.name, r.old.data);
+      raw.profiles.DeleteKey(r.path, r.section, r.name);
+      return raw.profiles.GetString(r.path, r.section, r.name, kAbsentA) == kAbsentA;
+    case Change::Commit:
+      return true;
+  }
+  return true;
+}
+
+std::vector<String> UndoRecords(Services& raw, const std::vector<Record>& records) {
+  std::unordered_set<String> whole_files;
+  for (const Record& r : records)
+    if (r.change == Change::File || r.change == Change::Copied || r.change == Change::Replaced)
+      whole_files.insert(PathKey(r.path));
+  std::vector<String> left;
+  for (auto it = records.rbegin(); it != records.rend(); ++it) {
+    bool done = false;
+    try {
+      done = UndoRecord(raw, *it, whole_files);
+    } catch (const std::exception&) {
+      done = false;
+    }
+    if (done) continue;
+    const bool registry = it->change == Change::Key || it->change == Change::KeyGone || it->change == Change::Value;
+    left.push_back(registry ? String(RegRootName(it->root)) + "\\" + it->path + (it->name.empty() ? "" : " " + it->name)
+                            : it->path);
+  }
+  return left;
+}
+
+}  // namespace trevosa::transaction

@@ -1,0 +1,129 @@
+// What other programs and the user had on the machine before an install is there, byte for
+// byte and value for value, after the install and its removal: values beside the install's in
+// a shared key, an INI file the install adds to, a shared library it replaces.
+#include <gtest/gtest.h>
+
+#include "e2e/going_on_front_end.h"
+#include "e2e/leftovers.h"
+#include "e2e/program_run.h"
+#include "e2e/sample_distribution.h"
+#include "install/shared_files.h"
+#include "platform/sim/command_line.h"
+#include "platform/sim/machine_settings.h"
+#include "platform/sim/machine_snapshot.h"
+#include "support/temp_machine.h"
+
+namespace trevosa::test {
+namespace {
+
+const char kRun[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orbit Notes";
+const char kSharedDll[] = "C:\\WINDOWS\\System\\orbitrt.dll";
+const char kOthersDll[] = "the runtime another program installed";
+const char kOthersIni[] = "[Mine]\r\nKeep=1\r\n\r\n[Options]\r\nTheme=Light\r\n";
+const char kInstallScript[] = "click Next1\nclick Accept\nclick Next1\nclick Next1\nclick Next1\n";
+
+class OthersData : public ::testing::Test {
+ protected:
+  OthersData() {
+    sim::SimMachine::Init(dir_.path() / "m");
+    m_ = std::make_unique<sim::SimMachine>(dir_.path() / "m");
+    m_->settings().Set("Clock", "Now", "2026-12-15 09:05:07");
+    PlaceDistribution(*m_, kSampleSourceDir);
+    // An autostart entry for the application, in the key every program shares.
+    const String cfg = String(kSampleSourceDir) + "install.cfg";
+    String text = files().ReadWholeFile(cfg);
+    const size_t count = text.find("Count=6");
+    text.replace(count, 7, "Count=7");
+    const size_t line_end = text.find("\r\n", text.find("INIREG 5="));
+    text.insert(line_end + 2, "INIREG 6=HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion,Run,MyApp,C:\\x.exe\r\n");
+    files().WriteWholeFile(cfg, text);
+    PlaceSegments(*m_, kSampleSourceDir, 4096);
+
+    RegistryStore& reg = registry();
+    reg.CreateKey(RegRoot::CurrentUser, kRun);
+    reg.SetValue(RegRoot::CurrentUser, kRun, "Other", {REG_TYPE_SZ, "C:\\other.exe"});
+    reg.SetValue(RegRoot::CurrentUser, kRun, "Another", {REG_TYPE_SZ, "C:\\another.exe /min"});
+    files().WriteWholeFile(kSharedDll, kOthersDll);
+    files().WriteWholeFile("C:\\WINDOWS\\orbit.ini", kOthersIni);
+    before_ = sim::MachineSnapshot::Take(m_->dir());
+  }
+
+  FileSystem& files() { return m_->services().files; }
+  RegistryStore& registry() { return m_->services().registry; }
+
+  void Install() {
+    GoingOnFrontEnd front(kInstallScript);
+    const EndedRun run = RunSetupWith(*m_, front, kSampleSourceDir);
+    ASSERT_TRUE(run.ended_by_itself) << run.waiting_on << run.escaped;
+    ASSERT_EQ(run.exit_code, 0);
+  }
+  void Remove() {
+    GoingOnFrontEnd front("click Remove\n");
+    const auto command = registry().QueryValue(RegRoot::LocalMachine, kUninstallKey, "UninstallString");
+    ASSERT_TRUE(command.has_value());
+    const EndedRun run = RunSetupWith(*m_, front, "C:\\WINDOWS", sim::SplitCommandLine(command->data).args);
+    ASSERT_TRUE(run.ended_by_itself) << run.waiting_on << run.escaped;
+  }
+  std::vector<String> RunValues() { return registry().ValueNames(RegRoot::CurrentUser, kRun); }
+
+  TempDir dir_;
+  std::unique_ptr<sim::SimMachine> m_;
+  sim::MachineSnapshot before_;
+};
+
+TEST_F(OthersData, TheInstallAddsBesideThemAndTheRemovalPutsBackWhatItChanged) {
+  Install();
+  EXPECT_EQ(RunValues(), (std::vector<String>{"Other", "Another", "MyApp"}));
+  EXPECT_NE(files().ReadWholeFile(kSharedDll), kOthersDll);
+  EXPECT_EQ(install::SharedUseCount(registry(), kSharedDll), 2u);  // the other program's use and this one's
+  const String ini = files().ReadWholeFile("C:\\WINDOWS\\orbit.ini");
+  EXPECT_NE(ini.find("[Mine]\r\nKeep=1\r\n"), String::npos) << ini;
+  EXPECT_NE(ini.find("Theme=Dusk"), String::npos) << ini;
+
+  // Another program adds its own autostart entry after the install.
+  registry().SetValue(RegRoot::CurrentUser, kRun, "Later", {REG_TYPE_SZ, "C:\\later.exe"});
+  Remove();
+
+  EXPECT_EQ(RunValues(), (std::vector<String>{"Other", "Another", "Later"}));
+  registry().DeleteValue(RegRoot::CurrentUser, kRun, "Later");
+  EXPECT_EQ(files().ReadWholeFile(kSharedDll), kOthersDll);
+  EXPECT_FALSE(install::SharedUseCount(registry(), kSharedDll).has_value());
+  EXPECT_EQ(files().ReadWholeFile("C:\\WINDOWS\\orbit.ini"), kOthersIni);
+  EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m_->dir()), SampleLeftOvers()),
+            std::vector<String>{});
+}
+
+// A replaced file the user changed after the install stays as it is now.
+TEST_F(OthersData, AReplacedFileChangedSinceTheInstallIsNotPutBackOverIt) {
+  Install();
+  files().WriteWholeFile(kSharedDll, "patched by the user");
+  Remove();
+  EXPECT_EQ(files().ReadWholeFile(kSharedDll), "patched by the user");
+}
+
+// A second program that counts its use of the shared file keeps it when this one goes.
+TEST_F(OthersData, ASharedFileAnotherProgramStillCountsStays) {
+  Install();
+  const String installed = files().ReadWholeFile(kSharedDll);
+  install::SetSharedUseCount(registry(), kSharedDll, 3);  // one more program installed it since
+  Remove();
+  EXPECT_EQ(files().ReadWholeFile(kSharedDll), installed);
+  EXPECT_EQ(install::SharedUseCount(registry(), kSharedDll), 2u);
+}
+
+// An install that fails half-way leaves the machine as it was, without any removal.
+TEST_F(OthersData, AFailedInstallUndoesItselfAroundThem) {
+  // The first registry write is the count of the shared library, just after it was replaced.
+  m_->faults().FailNth(sim::FaultKind::RegistryWrite, 1, OsError::AccessDenied);
+  GoingOnFrontEnd front(kInstallScript);
+  const EndedRun run = RunSetupWith(*m_, front, kSampleSourceDir);
+  m_->faults().Clear();
+  ASSERT_TRUE(run.ended_by_itself) << run.waiting_on << run.escaped;
+  EXPECT_EQ(run.exit_code, 1603);
+  EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m_->dir()), SampleLeftOvers()),
+            std::vector<String>{});
+}
+
+}  // namespace
+}  // namespace trevosa::test
