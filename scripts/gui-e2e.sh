@@ -290,5 +290,53 @@ check "/SILENT /NORESTART exits 3010 (was $code)" test "$code" = 3010
 check "/SILENT shows the progress window (showed $windows)" test "${windows:-0}" -ge 1
 watch 'C:\windows' "$quiet_command"
 check "and its quiet removal exits 0 (was $code)" test "$code" = 0
+
+# --- the installation directory as /DIR gives it ---------------------------------------------
+# Accepted forms install at their normal form (the registration says so) and the quiet removal
+# takes them away; refused forms fail with 1603 and the reason in the run log. (A closing
+# backslash inside the quotes would escape the quote, as Windows splits command lines.)
+unix_of() { local p=${1#C:\\}; echo "$drive_c/${p//\\//}"; }
+# The table comes on descriptor 3: Wine and xvfb-run read standard input.
+while IFS='|' read -r given normal reason <&3; do
+  rm -f "$drive_c/dir.log"
+  watch "$(winpath "$dist")" "$setup_exe /VERYSILENT \"/DIR=$given\" /LOG=C:\\dir.log"
+  if [ -n "$normal" ]; then
+    check "/DIR=$given installs (was $code)" test "$code" = 0
+    check "/DIR=$given installs into $normal" test -f "$(unix_of "$normal")/bin/orbit.exe"
+    location=$($wine reg query "$uninstall_key" /v InstallLocation | tr -d '\r' | sed -n 's/^ *InstallLocation *REG_SZ *//p')
+    check "/DIR=$given is registered as $normal\\ (was $location)" test "$location" = "$normal\\"
+    command=$($wine reg query "$uninstall_key" /v QuietUninstallString | tr -d '\r' |
+      sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
+    watch 'C:\windows' "$command"
+    check "/DIR=$given: the quiet removal exits 0 (was $code)" test "$code" = 0
+    check "/DIR=$given: the quiet removal took $normal" test ! -e "$(unix_of "$normal")"
+  else
+    check "/DIR=$given is refused with 1603 (was $code)" test "$code" = 1603
+    check "/DIR=$given: the run log says why" grep -qF "$reason" "$drive_c/dir.log"
+    check "/DIR=$given: nothing registered" bash -c "! $wine reg query '$uninstall_key'"
+  fi
+done 3<<'INPUTS'
+C:/Apps/Fwd|C:\Apps\Fwd|
+c:\Apps\.\Sub\..\Dots|C:\Apps\Dots|
+C:Apps\Rel||"C:Apps\Rel" is not a full path.
+Apps\Rel||"Apps\Rel" is not a full path.
+\\server\share\App||Setup cannot install to the network path \\server\share\App.
+C:\Apps\CON||"CON" (in C:\Apps\CON) is a device name that Windows reserves.
+C:\Apps\Rel.||"Rel." (in C:\Apps\Rel.) ends in a dot
+INPUTS
+
+# --- one setup at a time per application ---------------------------------------------------
+# The first start waits on its wizard; a second, unattended, ends at once with 1618 and shows
+# nothing; the first is then cancelled by its user.
+out=$(xvfb-run -a -s "-screen 0 1024x768x24" $wine "$build/tests/wine_e2e/gui_driver.exe" second \
+  "$(winpath "$dist")" "$setup_exe" "$setup_exe /VERYSILENT /LOG=C:\\second.log" 2>/dev/null | tr -d '\r')
+timeout 120 /usr/lib/wine/wineserver64 -w 2>/dev/null || true
+code=$(sed -n 's/^exit //p' <<<"$out")
+windows=$(sed -n 's/^windows //p' <<<"$out")
+first=$(sed -n 's/^first exit //p' <<<"$out")
+check "a second setup of the running application exits 1618 (was $code)" test "$code" = 1618
+check "that second setup shows no window (showed $windows)" test "$windows" = 0
+check "its run log says why" grep -q 'Setup is already running' "$drive_c/second.log"
+check "the first, cancelled on its wizard, exits 1602 (was $first)" test "$first" = 1602
 echo "screenshots: $shots"
 finish

@@ -1,5 +1,6 @@
 // setup: the setup program on a simulated Windows machine, driven by a script.
 //   setup --machine DIR [--cwd WINPATH] [--script FILE] [--dump] [ARG...]
+//   setup --version
 // Exit codes: the setup program's (0, 1602, 1603, 3010: see setup/run_state.h; the process
 // status keeps their low 8 bits), 1 the program waits and the script has no line left, 2 a
 // script line a user could not do or a usage error.
@@ -10,6 +11,7 @@
 
 #include "app/headless_front_end.h"
 #include "app/setup_program.h"
+#include "base/version.h"
 #include "platform/host_files.h"
 #include "platform/sim/sim_machine.h"
 
@@ -41,12 +43,15 @@ int main(int argc, char** argv) {
   cli.add_option("--cwd", cl.cwd, "current directory at program start (a Windows path)");
   cli.add_option("--script", cl.script, "user actions, one a line");
   cli.add_flag("--dump", cl.dump, "print the controls a user sees whenever the program waits");
+  cli.set_version_flag("--version", std::string("setup ") + kTrevosaVersion, "print the version and end");
   // Everything from the first argument that is not one of ours belongs to the program,
   // untouched: "/S", "-x" and "--dump" alike.
   cli.prefix_command();
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::CallForVersion& e) {
     return cli.exit(e);
   } catch (const CLI::ParseError& e) {
     return Usage(e.what());

@@ -72,6 +72,7 @@ void TUNZIP::BuildDesign() {
   };
   SegCompEZ1.OnCheckFile = [this](String& path, TCProcessMode mode) { SegCompEZ1CheckFile(path, mode); };
 
+  SetUserMayClose(!state_.Switches.NoCancel());
   OnShow = [this] { FormShow(); };
   OnCloseQuery = [this](bool& can_close) {
     FormClose();

@@ -21,6 +21,8 @@ bool TakeSwitch(const String& arg, SetupSwitches& s) {
   if (upper == "SILENT") return s.silent = true;
   if (upper == "VERYSILENT" || upper == "S") return s.very_silent = true;
   if (upper == "NORESTART") return s.no_restart = true;
+  if (upper == "SUPPRESSMSGBOXES") return s.suppress_msg_boxes = true;
+  if (upper == "NOCANCEL") return s.no_cancel = true;
   using Valued = std::pair<std::string_view, std::optional<String>*>;
   for (auto [prefix, value] : {Valued{"DIR=", &s.dir}, Valued{"LOG=", &s.log}}) {
     if (!upper.starts_with(prefix)) continue;
@@ -46,6 +48,9 @@ String SetupSwitchesHelp() {
          "/SILENT          no questions: every page is passed with its default\n"
          "/VERYSILENT, /S  no questions and no window\n"
          "/NORESTART       never restart Windows\n"
+         "/SUPPRESSMSGBOXES  with /SILENT or /VERYSILENT: every message box is\n"
+         "                 answered unseen (what they do anyway), and named in the log\n"
+         "/NOCANCEL        with /SILENT: no Cancel, and the window does not close\n"
          "/LOG=\"file\"      write the log of the run to file (without it: a dated\n"
          "                 file in the temp folder)\n"
          "Switches start with / or - in either letter case.\n"

@@ -13,11 +13,16 @@ struct SetupSwitches {
   bool silent = false;       // /SILENT
   bool very_silent = false;  // /VERYSILENT or /S
   bool no_restart = false;   // /NORESTART
+  bool suppress_msg_boxes = false;  // /SUPPRESSMSGBOXES: what the unattended modes do anyway
+  bool no_cancel = false;           // /NOCANCEL
   std::optional<String> dir;  // /DIR="path"
   std::optional<String> log;  // /LOG="file"
 
   // No questions: the wizard's pages are passed with their defaults.
   bool Unattended() const { return silent || very_silent; }
+  // An unattended run the user cannot stop: no Cancel button, and the window does not close
+  // when asked to.
+  bool NoCancel() const { return no_cancel && Unattended(); }
 };
 
 // Takes the switches out of args and returns them; what remains is the title text or the

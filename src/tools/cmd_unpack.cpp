@@ -1,16 +1,16 @@
 // trevosa unpack SETDIR DIR [--base disk] [--key K]
 // Expands a segment set into a host folder the way the setup program's bootstrap places its
 // files: each file goes to its archive's template directory, drive letter dropped, under DIR.
-// Never asks: a missing or wrong segment prints the box's text and ends the run.
+// Never asks: a missing or wrong segment ends the run with one line on standard error. Segment
+// files are found in any letter case (DISK.001 too).
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
-#include "author/segment_unpack.h"
-#include "platform/host_files.h"
 #include "tools/command.h"
 #include "tools/scratch_folder.h"
+#include "tools/segment_unpack.h"
 
 namespace trevosa::tool {
 namespace {
@@ -33,16 +33,11 @@ int RunUnpack(const Options& o) {
   }
   ScratchFolder work("trevosa-unpack");  // the temp archive and list files
 
-  auto host = OpenHostFileSystem();
-  author::UnpackReport report =
-      author::UnpackSegmentSet(*host, {o.set_dir, o.out_dir, work.str(), o.base, o.key});
-  for (const String& error : report.errors) {
-    String shown;  // the boxes end their first line with LF CR
-    for (char c : error)
-      if (c != '\r') shown += c;
-    std::fprintf(stderr, "%s\n", shown.c_str());
+  const UnpackReport report = UnpackSegmentSet({o.set_dir, o.out_dir, work.path(), o.base, o.key});
+  if (!report.ok) {
+    std::fprintf(stderr, "%s\n", report.error.c_str());
+    return 1;
   }
-  if (!report.ok) return 1;
 
   int written = 0;
   for (size_t i = 0; i < report.archives.size(); ++i) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/text.h"
+#include "base/version.h"
 #include "tools/command.h"
 
 namespace trevosa::tool {
@@ -51,6 +52,7 @@ static int Run(int argc, char** argv) {
   if (ec && argc > 0) ToolPath() = std::filesystem::absolute(argv[0], ec);
   CLI::App app("Trevosa's tool for authors: archives, segment sets, distributions and screens.", "trevosa");
   app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("trevosa ") + kTrevosaVersion, "print the version and end");
   // Arguments starting with "/" are paths, on Windows too (CLI11 would read them as options there).
   app.allow_windows_style_options(false);
   std::map<const CLI::App*, CommandRun> runs;
@@ -64,6 +66,8 @@ static int Run(int argc, char** argv) {
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "%s\n", e.what());

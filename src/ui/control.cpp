@@ -22,6 +22,12 @@ TForm* TControl::Form() {
   return dynamic_cast<TForm*>(c);
 }
 
+const TForm* TControl::Form() const {
+  const TControl* c = this;
+  while (c->parent_) c = c->parent_;
+  return dynamic_cast<const TForm*>(c);
+}
+
 void TControl::Insert(std::unique_ptr<TControl> child) {
   child->parent_ = this;
   TControl& ref = *child;
@@ -121,8 +127,8 @@ void TControl::RefreshSizes() {
   for (auto& child : children_) child->RefreshSizes();
 }
 
-const TextMeasurer& TControl::Measurer() {
-  if (TForm* form = Form()) return form->Measurer();
+const TextMeasurer& TControl::Measurer() const {
+  if (const TForm* form = Form()) return form->Measurer();
   return DefaultTextMeasurer();
 }
 

@@ -36,6 +36,7 @@ class TControl {
   TControl* Parent() const { return parent_; }
   const std::vector<std::unique_ptr<TControl>>& Children() const { return children_; }
   TForm* Form();
+  const TForm* Form() const;
 
   // Creates a child owned by this control, last in the child order.
   template <class T, class... Args>
@@ -83,7 +84,7 @@ class TControl {
   // Lets this control and every descendant size itself to its content again.
   void RefreshSizes();
   // How this control measures text: its form's measurer, or the fixed metric.
-  const TextMeasurer& Measurer();
+  const TextMeasurer& Measurer() const;
 
   // Properties beyond the common ones, for dumps.
   virtual void Describe(PropertyList& out) const;

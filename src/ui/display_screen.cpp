@@ -69,6 +69,10 @@ void TDisplayScreen::FormCreate() {
   uninstall_dir_ = services_.files.GetCurrentDirectory();
   InitRunState(state_, services_.files, services_.clock, start_.args);
   state_.Switches = start_.switches;
+  if (state_.Switches.NoCancel()) {
+    for (TButton* cancel : {Cancel1, BitBtn1}) cancel->SetEnabled(false);
+    SetUserMayClose(false);
+  }
 }
 
 void TDisplayScreen::FormShow() {

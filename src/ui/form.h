@@ -74,6 +74,12 @@ class TForm : public TControl {
 
   // Asks the form to close: OnCloseQuery may refuse; otherwise the form is closed.
   void Close();
+  // The user asks to close the window (its close box, Alt+F4): Close, unless the program
+  // does not let the user close it.
+  void UserClose() {
+    if (user_may_close_) Close();
+  }
+  void SetUserMayClose(bool may) { user_may_close_ = may; }
   bool Closed() const { return closed_; }
 
   void ProcessMessages();
@@ -94,6 +100,7 @@ class TForm : public TControl {
   TBorderStyle border_style_ = TBorderStyle::bsSizeable;
   std::vector<std::unique_ptr<TTimer>> timers_;
   bool closed_ = false;
+  bool user_may_close_ = true;
 };
 
 }  // namespace trevosa::ui

@@ -1,6 +1,7 @@
 #include "ui/label.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "ui/text_metric.h"
 
@@ -30,6 +31,44 @@ void TLabel::SetTransparent(bool v) {
   Changed();
 }
 
+void TLabel::SetPathEllipsis(bool v) {
+  path_ellipsis_ = v;
+  Changed();
+}
+
+String TLabel::ShownCaption(const TextMeasurer& measurer) const {
+  return path_ellipsis_ ? CompactPath(measurer, Font(), Caption(), Width()) : Caption();
+}
+
+namespace {
+
+// The longest beginning of text that fits before suffix in width pixels; nullopt when not even
+// suffix alone fits.
+std::optional<String> FittingStart(const TextMeasurer& m, const TFont& font, const String& text, const String& suffix,
+                                   int width) {
+  if (m.TextWidth(font, suffix) > width) return std::nullopt;
+  size_t n = text.size();
+  while (n > 0 && m.TextWidth(font, std::string_view(text).substr(0, n)) + m.TextWidth(font, suffix) > width) --n;
+  return text.substr(0, n);
+}
+
+}  // namespace
+
+String CompactPath(const TextMeasurer& measurer, const TFont& font, const String& text, int width) {
+  if (measurer.TextWidth(font, text) <= width) return text;
+  const String ellipsis = "...";
+  size_t kept_from = text.rfind('\\');
+  if (kept_from != String::npos && kept_from + 1 == text.size() && kept_from > 0)
+    kept_from = text.rfind('\\', kept_from - 1);
+  if (kept_from != String::npos && kept_from > 0) {
+    const String kept = text.substr(kept_from);
+    if (auto start = FittingStart(measurer, font, text.substr(0, kept_from), ellipsis + kept, width))
+      return *start + ellipsis + kept;
+  }
+  if (auto start = FittingStart(measurer, font, text, ellipsis, width)) return *start + ellipsis;
+  return String();
+}
+
 // A label aligned to a side keeps the size its alignment gives it along that side.
 void TLabel::AdjustSize() {
   if (!auto_size_) return;
@@ -57,6 +96,10 @@ void TLabel::Describe(PropertyList& out) const {
                                FontStylesText(Font().Style()));
   if (word_wrap_) out.emplace_back("wordWrap", "1");
   if (alignment_ != TAlignment::taLeftJustify) out.emplace_back("alignment", AlignmentName(alignment_));
+  if (path_ellipsis_) {
+    out.emplace_back("pathEllipsis", "1");
+    if (const String shown = ShownCaption(Measurer()); shown != Caption()) out.emplace_back("shown", Quoted(shown));
+  }
 }
 
 TShadowLabel::TShadowLabel(String name) : TLabel(std::move(name), "TShadowLabel") {}

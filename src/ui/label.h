@@ -17,6 +17,12 @@ class TLabel : public TControl {
   void SetAlignment(TAlignment a);
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool v);
+  // A caption wider than the label is shown shortened in its middle (DT_PATH_ELLIPSIS):
+  // CompactPath with the label's width. For a label of fixed size.
+  bool PathEllipsis() const { return path_ellipsis_; }
+  void SetPathEllipsis(bool v);
+  // The caption as measurer fits it into the label.
+  String ShownCaption(const TextMeasurer& measurer) const;
   void Describe(PropertyList& out) const override;
 
  protected:
@@ -29,6 +35,7 @@ class TLabel : public TControl {
   bool word_wrap_ = false;
   TAlignment alignment_ = TAlignment::taLeftJustify;
   bool transparent_ = false;
+  bool path_ellipsis_ = false;
 };
 
 enum class TShadowPosition { spLeftTop, spLeftBottom, spRightBottom, spRightTop };
@@ -54,6 +61,14 @@ class TShadowLabel : public TLabel {
   int shadow_size_ = 1;
   TShadowPosition shadow_pos_ = TShadowPosition::spLeftTop;
 };
+
+// text shortened to fit width pixels as Windows shortens a path (PathCompactPath,
+// DT_PATH_ELLIPSIS): the part from the last backslash on (from the one before it when the text
+// ends in a backslash) is kept, and as much of the beginning as fits goes before "...":
+// "Removing C:\Program Files\Orbit Labs\Orbit Notes\docs\" becomes "Removing C:\Prog...\docs\".
+// When not even "..." and the kept part fit, the text is cut at its end with "...". Text that
+// fits is given back as it is.
+String CompactPath(const TextMeasurer& measurer, const TFont& font, const String& text, int width);
 
 // Lines of text wrapped at blanks to fit width pixels.
 std::vector<String> WrapText(const TextMeasurer& measurer, const TFont& font, const String& text, int width);

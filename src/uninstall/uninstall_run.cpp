@@ -64,6 +64,8 @@ void UninstallRun::Prepare(ui::TDisplayScreen& screen) {
   status_ = dynamic_cast<ui::TLabel*>(screen.Find("StatusLine"));
   if (!status_) {
     status_ = &screen.Notebook1->Page(ui::kUninstallerPage).Add<ui::TLabel>("StatusLine");
+    status_->SetAutoSize(false);
+    status_->SetPathEllipsis(true);  // paths stay left of the buttons, shortened in the middle
     status_->SetBounds(8, 104, 148, 13);
   }
 

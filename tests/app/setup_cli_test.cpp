@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/distribution.h"
+#include "base/version.h"
 #include "setup/run_state.h"
 #include "setup/setup_switches.h"
 #include "ui/control.h"
@@ -102,6 +103,7 @@ TEST_F(SetupCli, ExitCodes) {
       {"help_word", {"--machine", "@machine", "--script", "@script", "Acme", "-Help"}, "", 0, SetupSwitchesHelp(), ""},
       {"no_payload_acknowledged", {"--machine", "@machine", "--script", "@script"}, "answer ok\n",
        kExitFailed % 256, "", ""},
+      {"version", {"--version"}, "", 0, std::string("setup ") + kTrevosaVersion + "\n", ""},
   };
   for (const Case& c : cases) {
     const CliRun run = Setup(c.args, c.script);

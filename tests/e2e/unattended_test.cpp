@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "e2e/going_on_front_end.h"
 #include "e2e/leftovers.h"
 #include "e2e/program_run.h"
 #include "e2e/sample_distribution.h"
@@ -128,6 +129,48 @@ TEST_F(Unattended, InstallsWithoutQuestionsAndTheQuietCommandRemovesIt) {
     EXPECT_NE(difference.find("WINDOWS"), String::npos) << difference;
 }
 
+// A user who wants out of a /SILENT run: closes the expander's window and the setup window
+// while the payload is expanded, and would press Cancel if it could.
+class ImpatientUser : public app::FrontEnd {
+ public:
+  void Run(ui::TForm& form) override {
+    main_ = &form;
+    inner_.Run(form);
+  }
+  void ShowModal(ui::TForm& form) override {
+    const ui::TControl* cancel = main_->Find("Cancel1");
+    cancel_enabled = cancel && cancel->Enabled();
+    form.UserClose();
+    main_->UserClose();
+    inner_.ShowModal(form);
+  }
+  void ShowHelp(const String&) override {}
+  bool cancel_enabled = false;
+
+ private:
+  ui::TForm* main_ = nullptr;
+  GoingOnFrontEnd inner_{""};
+};
+
+// With /NOCANCEL the closes are refused and the install completes; without it the run ends
+// there, cancelled.
+TEST_F(Unattended, NoCancelKeepsASilentRunGoing) {
+  for (const bool no_cancel : {false, true}) {
+    TempMachine fresh;
+    fresh.machine().settings().Set("Clock", "Now", "2026-12-15 09:05:07");
+    PlaceDistribution(fresh.machine(), kSampleSourceDir);
+    PlaceSegments(fresh.machine(), kSampleSourceDir, 2048);
+    std::vector<String> args = {"/SILENT", "/DIR=C:\\Apps\\Orbit"};
+    if (no_cancel) args.push_back("/NOCANCEL");
+    ImpatientUser user;
+    const EndedRun run = RunSetupWith(fresh.machine(), user, kSampleSourceDir, args);
+    ASSERT_TRUE(run.ended_by_itself) << run.waiting_on << run.escaped;
+    EXPECT_EQ(run.exit_code, no_cancel ? kExitSuccess : kExitCancelled);
+    EXPECT_EQ(user.cancel_enabled, !no_cancel);
+    EXPECT_EQ(fresh.files().FileExists("C:\\Apps\\Orbit\\bin\\orbit.exe"), no_cancel);
+  }
+}
+
 struct EndCase {
   const char* name;
   std::vector<String> args;
@@ -156,6 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "C:\\Program Files\\Orbit Labs\\Orbit Notes\\keep", kExitFailed},
                       EndCase{"into_the_proposed_folder", {"/VERYSILENT"}, "", kExitSuccess},
                       EndCase{"drive_root_refused", {"/VERYSILENT", "/DIR=C:\\"}, "", kExitFailed},
+                      EndCase{"silent_boxes_suppressed", {"/SILENT", "/SUPPRESSMSGBOXES", "/DIR=C:\\"}, "", kExitFailed},
+                      EndCase{"silent_no_cancel", {"/SILENT", "/NOCANCEL", "/SUPPRESSMSGBOXES"}, "", kExitSuccess},
                       EndCase{"log_not_writable", {"/VERYSILENT", "/LOG=C:\\No Such Folder\\run.log"}, "", kExitFailed}),
     [](const auto& info) { return String(info.param.name); });
 

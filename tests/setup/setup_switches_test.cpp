@@ -11,6 +11,7 @@ struct Case {
   bool help, silent, very_silent, no_restart;
   std::optional<String> dir;
   std::optional<String> log = std::nullopt;
+  bool suppress_msg_boxes = false, no_cancel = false;
 };
 
 // Either letter case, "/" or "-"; quotes around the values of /DIR and /LOG go, the last one
@@ -29,6 +30,8 @@ TEST(TakeSetupSwitches, TakesOurSwitchesOutAndLeavesTheRest) {
       {{"/log=\"C:\\My Logs\\run.txt\"", "-LOG=x"}, {}, false, false, false, false, std::nullopt, "x"},
       {{"/LOG=\"C:\\My Logs\\run.txt\""}, {}, false, false, false, false, std::nullopt, "C:\\My Logs\\run.txt"},
       {{"/QUIET", "/", "-", "x/S"}, {"/QUIET", "/", "-", "x/S"}, false, false, false, false, std::nullopt},
+      {{"/SILENT", "/SuppressMsgBoxes", "-nocancel", "Acme"}, {"Acme"}, false, true, false, false, std::nullopt,
+       std::nullopt, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.empty() ? String() : c.args.front());
@@ -41,7 +44,24 @@ TEST(TakeSetupSwitches, TakesOurSwitchesOutAndLeavesTheRest) {
     EXPECT_EQ(s.no_restart, c.no_restart);
     EXPECT_EQ(s.dir, c.dir);
     EXPECT_EQ(s.log, c.log);
+    EXPECT_EQ(s.suppress_msg_boxes, c.suppress_msg_boxes);
+    EXPECT_EQ(s.no_cancel, c.no_cancel);
   }
+}
+
+// /NOCANCEL counts only where nobody answers the wizard.
+TEST(TakeSetupSwitches, NoCancelOnlyUnattended) {
+  for (const auto& [args, no_cancel] : std::vector<std::pair<std::vector<String>, bool>>{
+           {{"/NOCANCEL"}, false}, {{"/NOCANCEL", "/SILENT"}, true}, {{"/VERYSILENT", "/NOCANCEL"}, true}}) {
+    std::vector<String> rest = args;
+    EXPECT_EQ(TakeSetupSwitches(rest).NoCancel(), no_cancel) << args[0];
+  }
+}
+
+TEST(SetupSwitchesHelp, ListsEverySwitch) {
+  for (const char* name : {"/?", "/HELP", "/DIR=", "/SILENT", "/VERYSILENT", "/S", "/NORESTART", "/LOG=",
+                           "/SUPPRESSMSGBOXES", "/NOCANCEL", "1618"})
+    EXPECT_NE(SetupSwitchesHelp().find(name), String::npos) << name;
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The command line of the trevosa tool: help, usage errors and their exit codes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "base/version.h"
 #include "support/temp_machine.h"
 #include "support/tool_run.h"
 
@@ -45,6 +48,21 @@ TEST_F(CliTest, NoCommandOrAnUnknownOneListsEveryCommand) {
     for (const auto& c : kCommands) EXPECT_NE(r.err.find(c.usage), std::string::npos) << c.name;
   }
   EXPECT_EQ(Trevosa("--help").exit_code, 0);
+}
+
+TEST_F(CliTest, VersionIsPrinted) {
+  ToolRun r = Trevosa("--version");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, std::string("trevosa ") + kTrevosaVersion + "\n");
+}
+
+// A failed job says why on one line of standard error, as tools do.
+TEST_F(CliTest, UnpackErrorsAreOneLineOnStandardError) {
+  std::filesystem::create_directories(dir_.path() / "empty");
+  ToolRun r = Trevosa("unpack '" + (dir_.path() / "empty").string() + "' '" + (dir_.path() / "out").string() + "'");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "disk.001 is missing from " + (dir_.path() / "empty").string() + "\n");
 }
 
 }  // namespace

@@ -76,6 +76,26 @@ TEST(Align, BottomThenClientInPanelClientArea) {
   EXPECT_EQ(body.Height(), 144);
 }
 
+// Six pixels a character at height -11 (the fixed metric): a label of 148 pixels takes 24.
+TEST(CompactPath, ShortensInTheMiddleKeepingTheLastPart) {
+  TFont font;
+  font.SetHeight(-11);
+  const FixedTextMeasurer m;
+  const std::pair<const char*, const char*> cases[] = {
+      {"Deleteing readme.txt", "Deleteing readme.txt"},
+      {"Removing C:\\Program Files\\Orbit Labs\\Orbit Notes\\docs\\guide\\", "Removing C:\\Pr...\\guide\\"},
+      {"Deleteing C:\\Program Files\\Orbit Labs\\notes.dll", "Deleteing C...\\notes.dll"},
+      {"Deleteing averyveryveryverylongfilename.txt", "Deleteing averyveryve..."},
+      {"Skipping C:\\x\\averyveryveryveryverylongname.txt", "Skipping C:\\x\\averyve..."},
+      {"C:\\Program Files\\Orbit Labs\\Orbit Notes\\", "C:\\Progr...\\Orbit Notes\\"},
+  };
+  for (const auto& [text, shown] : cases) {
+    EXPECT_EQ(CompactPath(m, font, text, 148), shown) << text;
+    EXPECT_LE(m.TextWidth(font, CompactPath(m, font, text, 148)), 148) << text;
+  }
+  EXPECT_EQ(CompactPath(m, font, "abc", 10), "");  // not even "..." fits
+}
+
 TEST(ShadowLabel, SizesItselfToTextAndShadow) {
   TForm form("F");
   form.SetClientSize(400, 300);

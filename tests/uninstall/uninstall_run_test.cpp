@@ -9,6 +9,7 @@
 #include "support/temp_machine.h"
 #include "ui/display_screen.h"
 #include "ui/headless/script_driver.h"
+#include "ui/label.h"
 #include "uninstall/registry_removal.h"
 #include "uninstall/screen_cleanup.h"
 #include "uninstall/uninstall_run.h"
@@ -396,6 +397,29 @@ TEST_F(Uninstaller, ProtectedEntriesAreAskedAboutUntilAll) {
     for (size_t i = 0; i < logged.size(); ++i) EXPECT_EQ(!files().FileExists(logged[i]), c.deleted[i]) << logged[i];
     CloseWindow();
   }
+}
+
+// However long the paths it names, the status line stays inside its label, left of the
+// "&Start"/"Close" and "&Cancel" buttons: a path too long for it is shortened in its middle.
+TEST_F(Uninstaller, StatusLineStaysInsideItsLabel) {
+  const String deep = kDir + "Documentation for every user\\Guides\\";
+  files().CreateDirectory(ExcludeTrailingBackslash(kDir + "Documentation for every user"));
+  files().CreateDirectory(ExcludeTrailingBackslash(deep));
+  Put(deep + "intro.txt");
+  WriteLog(Log({{"Files", {deep + "intro.txt"}}, {"Installed Files", {deep + "intro.txt"}}, {"Created Folders", {deep}}}));
+  Start();
+  PressStart();
+  auto* status = dynamic_cast<ui::TLabel*>(screen().Find("StatusLine"));
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->Width(), 148);
+  EXPECT_LE(status->Left() + status->Width(), screen().Remove->Left());
+  ASSERT_FALSE(view_->shown.empty());
+  EXPECT_EQ(view_->shown.back(), "Removing " + deep);  // the caption keeps the whole text
+  for (const String& caption : view_->shown) {
+    const String fitted = ui::CompactPath(status->Measurer(), status->Font(), caption, status->Width());
+    EXPECT_LE(status->Measurer().TextWidth(status->Font(), fitted), status->Width()) << caption;
+  }
+  EXPECT_EQ(status->ShownCaption(status->Measurer()), "Removing C:\\P...\\Guides\\");
 }
 
 // The status line names each step; a protected file answered No is skipped, the installation

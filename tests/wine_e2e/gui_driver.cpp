@@ -10,6 +10,9 @@
 //   gui_driver run DIRECTORY COMMAND_LINE            starts a program, touches nothing, and
 //                                                    prints "windows N" (visible windows it
 //                                                    showed) and "exit N" (its exit code)
+//   gui_driver second DIRECTORY FIRST SECOND         starts FIRST and waits for its wizard,
+//                                                    runs SECOND as run does, then cancels
+//                                                    FIRST and prints "first exit N"
 #include <windows.h>
 #include <commctrl.h>
 
@@ -366,6 +369,24 @@ int RunWatched(const string& directory, const string& command) {
   return 0;
 }
 
+// Two starts of one application: the first waits on its wizard (its configuration loaded) while
+// the second runs, watched; then the user cancels the first.
+int RunWhileAnotherWaits(const string& directory, const string& first_command, const string& second_command) {
+  Program first;
+  if (!Start(first, first_command, directory) || !WaitButton(first, "&Next >>", 60)) {
+    std::printf("the first shows no wizard\n");
+    if (first.process.hProcess) ::TerminateProcess(first.process.hProcess, 1);
+    return 1;
+  }
+  RunWatched(directory, second_command);
+  if (HWND cancel = WaitButton(first, "&Cancel", 10)) Click(cancel);
+  if (!WaitForEnd(first, 60, "")) ::TerminateProcess(first.process.hProcess, 1);
+  DWORD code = 0;
+  ::GetExitCodeProcess(first.process.hProcess, &code);
+  std::printf("first exit %lu\n", static_cast<unsigned long>(code));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -379,8 +400,9 @@ int main(int argc, char** argv) {
     return Uninstall(args[1]);
   }
   if (args.size() == 3 && args[0] == "run") return RunWatched(args[1], args[2]);
+  if (args.size() == 4 && args[0] == "second") return RunWhileAnotherWaits(args[1], args[2], args[3]);
   std::fprintf(stderr,
                "usage: gui_driver install SETUP_DIR SHOTS INSTALL_DIR | uninstall TITLE SHOTS | run DIRECTORY "
-               "COMMAND_LINE\n");
+               "COMMAND_LINE | second DIRECTORY FIRST SECOND\n");
   return 2;
 }

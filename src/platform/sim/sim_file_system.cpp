@@ -19,9 +19,18 @@ bool ShareAllowsWrite(FileShare share) { return share == FileShare::DenyNone; }
 
 }  // namespace
 
-SimFileSystem::SimFileSystem(fs::path machine_dir, MachineSettings& settings, FaultPlan& faults)
+SimFileSystem::SimFileSystem(fs::path machine_dir, MachineSettings& settings, FaultPlan& faults, DriveFolders drives)
     : machine_dir_(std::move(machine_dir)), settings_(settings), faults_(faults) {
+  for (auto& [drive, folder] : drives) drives_[UpperAZ(drive)] = std::move(folder);
+  if (!drives_.empty()) current_dir_ = String(1, drives_.begin()->first) + ":\\";
   LoadState();
+}
+
+std::optional<fs::path> SimFileSystem::DriveFolder(char drive) const {
+  if (drives_.empty()) return machine_dir_ / String(1, LowerAZ(drive));
+  auto it = drives_.find(UpperAZ(drive));
+  if (it == drives_.end()) return std::nullopt;
+  return it->second;
 }
 
 bool SimFileSystem::Fail(OsError error) {
@@ -38,9 +47,12 @@ OsError SimFileSystem::Fault(FaultKind kind) {
 std::optional<SimFileSystem::Located> SimFileSystem::Locate(const String& path) {
   auto resolved = ResolveWindowsPath(path, current_dir_);
   if (!resolved) return std::nullopt;
+  const auto root = DriveFolder(resolved->drive);
+  if (!root) return std::nullopt;
   Located at;
   at.key = UpperCaseAZ(FormatWindowsPath(*resolved));
-  at.host = machine_dir_ / String(1, LowerAZ(resolved->drive));
+  at.host = *root;
+  at.is_root = resolved->components.empty();
   std::error_code ec;
   bool present = fs::is_directory(at.host, ec);
   for (const String& part : resolved->components) {
@@ -169,8 +181,7 @@ std::unique_ptr<File> SimFileSystem::CreateFile(const String& path, FileShare sh
   auto at = Locate(path);
   if (!at) return refuse(OsError::PathNotFound);
   std::error_code ec;
-  if (!fs::is_directory(at->host.parent_path(), ec) || at->host.parent_path() == machine_dir_)
-    return refuse(OsError::PathNotFound);
+  if (at->is_root || !fs::is_directory(at->host.parent_path(), ec)) return refuse(OsError::PathNotFound);
   if (at->exists) {
     if (at->is_directory) return refuse(OsError::AccessDenied);
     // Replacing a read-only, hidden or system file is refused, as CREATE_ALWAYS does.
@@ -240,8 +251,7 @@ bool SimFileSystem::CreateDirectory(const String& path) {
   if (!at) return Fail(OsError::PathNotFound);
   if (at->exists) return Fail(OsError::AlreadyExists);
   std::error_code ec;
-  if (!fs::is_directory(at->host.parent_path(), ec) || at->host.parent_path() == machine_dir_)
-    return Fail(OsError::PathNotFound);
+  if (at->is_root || !fs::is_directory(at->host.parent_path(), ec)) return Fail(OsError::PathNotFound);
   if (!fs::create_directory(at->host, ec)) return Fail(OsError::AccessDenied);
   return true;
 }
@@ -250,7 +260,7 @@ bool SimFileSystem::RemoveDirectory(const String& path) {
   if (OsError e = Fault(FaultKind::RemoveDirectory); e != OsError::None) return false;
   auto at = Locate(path);
   if (!at || !at->exists) return Fail(OsError::NotFound);
-  if (!at->is_directory || at->host.parent_path() == machine_dir_) return Fail(OsError::Other);
+  if (!at->is_directory || at->is_root) return Fail(OsError::Other);
   if (StoredAttributes(at->key) & faReadOnly) return Fail(OsError::AccessDenied);
   String current = UpperCaseAZ(current_dir_);
   if (current == at->key || StartsWith(current, at->key + "\\")) return Fail(OsError::InUse);
@@ -319,7 +329,7 @@ std::vector<FindData> SimFileSystem::FindFiles(const String& pattern) {
   if (mask.empty()) return found;
   auto at = Locate(dir.empty() ? current_dir_ : dir);
   if (!at || !at->is_directory) return found;
-  bool is_root = at->host.parent_path() == machine_dir_;
+  const bool is_root = at->is_root;
   if (!is_root) {
     for (const char* dots : {".", ".."})
       if (MatchesWildcard(dots, mask)) found.push_back({dots, faDirectory, 0});
@@ -352,7 +362,8 @@ std::vector<FindData> SimFileSystem::FindFiles(const String& pattern) {
 std::optional<DiskFreeSpace> SimFileSystem::GetDiskFreeSpace(const String& root) {
   char drive = root.empty() ? current_dir_[0] : UpperAZ(root[0]);
   std::error_code ec;
-  if (!fs::is_directory(machine_dir_ / String(1, LowerAZ(drive)), ec)) {
+  const auto folder = DriveFolder(drive);
+  if (!folder || !fs::is_directory(*folder, ec)) {
     last_error_ = OsError::PathNotFound;
     return std::nullopt;
   }
@@ -383,7 +394,7 @@ std::optional<String> SimFileSystem::GetShortPathName(const String& path) {
     last_error_ = OsError::NotFound;
     return std::nullopt;
   }
-  fs::path drive_dir = machine_dir_ / String(1, LowerAZ(at->key[0]));
+  const fs::path drive_dir = *DriveFolder(at->key[0]);
   fs::path rel = fs::relative(at->host, drive_dir);
   String result = at->key.substr(0, 2);
   fs::path dir = drive_dir;

@@ -1,5 +1,8 @@
 // The simulated machine's drives: Windows paths over host folders, with Windows rules kept by
 // the machine itself (case-insensitive names, attributes, sharing, in-use files, failures).
+// A machine's drive X is <machine>/x; other folders of the host can stand as drives too
+// (DriveFolders): the trevosa tool reads and writes segment sets through them, so that the
+// components keep working with Windows paths and nothing lands outside the folders given.
 #pragma once
 
 #include <filesystem>
@@ -14,9 +17,15 @@ namespace trevosa::sim {
 
 class MachineSettings;
 
+// Drive letter (upper case) -> the host folder that is its root.
+using DriveFolders = std::map<char, std::filesystem::path>;
+
 class SimFileSystem : public FileSystem {
  public:
-  SimFileSystem(std::filesystem::path machine_dir, MachineSettings& settings, FaultPlan& faults);
+  // drives: empty for the machine's own drives, else the only drives there are, the first in
+  // letter order current. machine_dir keeps the state the host cannot (attributes, files in use) either way.
+  SimFileSystem(std::filesystem::path machine_dir, MachineSettings& settings, FaultPlan& faults,
+                DriveFolders drives = {});
 
   std::unique_ptr<File> OpenFile(const String& path, FileAccess access, FileShare share) override;
   std::unique_ptr<File> CreateFile(const String& path, FileShare share) override;
@@ -54,7 +63,11 @@ class SimFileSystem : public FileSystem {
     std::filesystem::path host;
     bool exists = false;
     bool is_directory = false;
+    bool is_root = false;  // the root of its drive
   };
+
+  // The host folder of a drive; nullopt when there is no such drive.
+  std::optional<std::filesystem::path> DriveFolder(char drive) const;
 
   std::optional<Located> Locate(const String& path);
   // The 8.3 alias of a long name in a host folder: numbered among the long names that share
@@ -72,6 +85,7 @@ class SimFileSystem : public FileSystem {
   void SaveState() const;
 
   std::filesystem::path machine_dir_;
+  DriveFolders drives_;
   MachineSettings& settings_;
   FaultPlan& faults_;
   String current_dir_ = "C:\\";

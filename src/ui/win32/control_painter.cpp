@@ -65,7 +65,7 @@ void PaintLabel(const TLabel& label, Canvas& canvas, const TextMeasurer& measure
   if (label.WordWrap())
     lines = WrapText(measurer, label.Font(), label.Caption(), w);
   else
-    lines.push_back(label.Caption());
+    lines.push_back(label.ShownCaption(measurer));
   int x = left;
   TextAlign align = TextAlign::Left;
   if (label.Alignment() == TAlignment::taCenter) {

@@ -516,7 +516,7 @@ LRESULT Win32View::Handle(Realised& node, UINT message, WPARAM wparam, LPARAM lp
       case WM_SIZE:
         if (wparam != SIZE_MINIMIZED) form_.SetClientSize(LOWORD(lparam), HIWORD(lparam));
         return 0;
-      case WM_CLOSE: form_.Close(); return 0;
+      case WM_CLOSE: form_.UserClose(); return 0;
       case WM_ACTIVATE:
         if (LOWORD(wparam) == WA_INACTIVE) {
           last_focus_ = ::GetFocus();
