@@ -21,7 +21,6 @@ const char* const kSetupFiles[] = {"Installation Directory,C:\\setup.exe",
                                    "Installation Directory,C:\\install.cfg",
                                    "Installation Directory,C:\\finstall.cfg"};
 
-
 // The source is missing because an earlier line of the file list moved it into place already.
 bool SourceGone(FileSystem& files, const String& source) { return !files.FileExists(source); }
 
