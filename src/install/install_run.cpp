@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "install/directories.h"
+#include "install/downgrade.h"
 #include "install/file_placement.h"
 #include "install/shared_files.h"
 #include "install/registry_entries.h"
@@ -20,6 +21,9 @@ namespace {
 const char* const kSetupFiles[] = {"Installation Directory,C:\\setup.exe",
                                    "Installation Directory,C:\\install.cfg",
                                    "Installation Directory,C:\\finstall.cfg"};
+
+// A newer version of the application is installed; nothing is done.
+TREVOSA_EXCEPTION(EDowngradeRefused, Exception);
 
 // The source is missing because an earlier line of the file list moved it into place already.
 bool SourceGone(FileSystem& files, const String& source) { return !files.FileExists(source); }
@@ -71,6 +75,9 @@ void TInstallRun::InstallRun() {
   title_ = screen_.TextInfo1->Caption();
   Note("Installing \"" + title_ + "\" into " + install_dir_);
   try {
+    if (!state_.Switches.allow_downgrade)
+      if (const auto refusal = DowngradeRefusal(services_.registry, title_, state_.DisplayVersion))
+        throw EDowngradeRefused(*refusal);
     txn_.Begin(title_, install_dir_, {state_.WorkDir});
     OpenLog();
     EraseOldEntries(services_, state_.IniRegEntries, previous_, *this);
@@ -109,6 +116,7 @@ void TInstallRun::InstallRun() {
     state_.RunFailed = true;
     const String error = ErrorText(e);
     Note("Stopped: " + error);
+    if (!txn_.Active()) throw Exception(error);  // nothing was changed
     const std::vector<String> left = txn_.Rollback();
     if (left.empty()) {
       Note("Undone: every change of the run");

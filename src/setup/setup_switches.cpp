@@ -23,6 +23,7 @@ bool TakeSwitch(const String& arg, SetupSwitches& s) {
   if (upper == "NORESTART") return s.no_restart = true;
   if (upper == "SUPPRESSMSGBOXES") return s.suppress_msg_boxes = true;
   if (upper == "NOCANCEL") return s.no_cancel = true;
+  if (upper == "ALLOWDOWNGRADE") return s.allow_downgrade = true;
   using Valued = std::pair<std::string_view, std::optional<String>*>;
   for (auto [prefix, value] : {Valued{"DIR=", &s.dir}, Valued{"LOG=", &s.log}}) {
     if (!upper.starts_with(prefix)) continue;
@@ -51,6 +52,7 @@ String SetupSwitchesHelp() {
          "/SUPPRESSMSGBOXES  with /SILENT or /VERYSILENT: every message box is\n"
          "                 answered unseen (what they do anyway), and named in the log\n"
          "/NOCANCEL        with /SILENT: no Cancel, and the window does not close\n"
+         "/ALLOWDOWNGRADE  install even over a newer version of the application\n"
          "/LOG=\"file\"      write the log of the run to file (without it: a dated\n"
          "                 file in the temp folder)\n"
          "Switches start with / or - in either letter case.\n"
@@ -58,7 +60,7 @@ String SetupSwitchesHelp() {
          "Exit codes:\n"
          "0     success\n"
          "1602  cancelled by the user\n"
-         "1603  failed, or not every file could be installed\n"
+         "1603  failed: nothing of the install stays\n"
          "1618  another setup of this application is running\n"
          "3010  success, Windows must be restarted (/NORESTART)\n";
 }

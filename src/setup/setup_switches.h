@@ -15,6 +15,7 @@ struct SetupSwitches {
   bool no_restart = false;   // /NORESTART
   bool suppress_msg_boxes = false;  // /SUPPRESSMSGBOXES: what the unattended modes do anyway
   bool no_cancel = false;           // /NOCANCEL
+  bool allow_downgrade = false;     // /ALLOWDOWNGRADE: a newer installed version may be replaced
   std::optional<String> dir;  // /DIR="path"
   std::optional<String> log;  // /LOG="file"
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "install/downgrade.h"
 #include "install_fixture.h"
 
 namespace trevosa::install::test {
@@ -80,6 +81,44 @@ TEST(Reinstall, AnUpgradeTakesAwayWhatOnlyTheEarlierVersionHad) {
   EXPECT_EQ(f.files().ReadWholeFile("C:\\Apps\\Tool\\a.txt"), "a two");
   EXPECT_EQ(f.files().ReadWholeFile("C:\\Apps\\Tool\\old.txt"), "someone else's old.txt");
   EXPECT_EQ(reg.ValueNames(RegRoot::CurrentUser, "Software\\Run"), Keys{"Other"});
+}
+
+// An install of a lower version over a newer one is refused before anything is done, unless
+// /ALLOWDOWNGRADE asks for it.
+TEST(Reinstall, ADowngradeIsRefusedUnlessAskedFor) {
+  InstallFixture f;
+  auto install = [&](const char* version, const char* bytes, bool allow) {
+    f.NewWindow();
+    f.Config(String("Display Desktop Options=0\r\nDisplay Version=") + version);
+    f.FileList("Installation Directory,C:\\a.txt\r\n");
+    f.Payload("a.txt", bytes);
+    f.Start();
+    f.state().Switches.allow_downgrade = allow;
+    f.machine().machine().dialogs().ClearShown();
+    f.InstallTo("C:\\Apps\\Tool");
+  };
+  install("2.10", "two ten", false);
+  ASSERT_EQ(f.Page(), ui::kFinishedPage);
+  install("2.9", "two nine", false);
+  const auto& shown = f.machine().machine().dialogs().shown();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().text,
+            "A newer version of \"Acme Tool\" (2.10) is installed. Setup does not replace it with version 2.9.");
+  EXPECT_EQ(f.files().ReadWholeFile("C:\\Apps\\Tool\\a.txt"), "two ten");
+  EXPECT_TRUE(f.state().RunFailed);
+  install("2.9", "two nine", true);
+  EXPECT_EQ(f.Page(), ui::kFinishedPage);
+  EXPECT_EQ(f.files().ReadWholeFile("C:\\Apps\\Tool\\a.txt"), "two nine");
+}
+
+TEST(Reinstall, VersionTextsCompareByNumberedParts) {
+  const struct {
+    const char* a;
+    const char* b;
+    int order;
+  } cases[] = {{"2.10", "2.9", 1}, {"2.0", "2", 0}, {"1.0.1", "1.0", 1}, {"1.0b", "1.0a", 1}, {" 3.1 ", "3.1", 0},
+               {"1", "1.0.0.1", -1}};
+  for (const auto& c : cases) EXPECT_EQ(CompareVersionTexts(c.a, c.b), c.order) << c.a << " vs " << c.b;
 }
 
 // Another application's log in the directory says nothing about this install.
