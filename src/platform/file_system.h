@@ -79,6 +79,9 @@ class FileSystem {
   // LastError() then tells why.
   virtual bool DeleteFile(const String& path) = 0;
   virtual bool MoveFile(const String& from, const String& to) = 0;
+  // Has Windows delete the file when it next starts (MoveFileEx with DELAY_UNTIL_REBOOT), for a
+  // file in use now; false when that cannot be arranged (it needs administrator rights).
+  virtual bool DeleteFileAtRestart(const String&) { return false; }
   virtual bool CreateDirectory(const String& path) = 0;
   virtual bool RemoveDirectory(const String& path) = 0;
   virtual std::optional<uint32_t> GetAttributes(const String& path) = 0;

@@ -23,7 +23,7 @@ inline std::optional<RegRoot> RegRootNamed(const String& name) {
   return std::nullopt;
 }
 
-enum : uint32_t { REG_TYPE_SZ = 1, REG_TYPE_EXPAND_SZ = 2, REG_TYPE_BINARY = 3, REG_TYPE_DWORD = 4 };
+enum : uint32_t { REG_TYPE_SZ = 1, REG_TYPE_EXPAND_SZ = 2, REG_TYPE_BINARY = 3, REG_TYPE_DWORD = 4, REG_TYPE_MULTI_SZ = 7 };
 
 struct RegValue {
   uint32_t type = REG_TYPE_SZ;

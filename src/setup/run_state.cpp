@@ -26,6 +26,7 @@ int ExitCodeOf(const TRunState& state) {
   if (state.ExpandFailed || state.RunFailed) return kExitFailed;
   if (!state.RunCompleted) return kExitCancelled;
   if (!state.UninstallMode && state.RebootOption && state.Switches.no_restart) return kExitRestartNeeded;
+  if (state.RestartNeeded) return kExitRestartNeeded;
   return kExitSuccess;
 }
 

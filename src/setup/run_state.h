@@ -29,6 +29,8 @@ struct TRunState {
   bool RunFailed = false;
   // Another setup of the same application was running: this one did nothing.
   bool AlreadyRunning = false;
+  // The removal left files in use to Windows, which deletes them at its next start.
+  bool RestartNeeded = false;
   std::unique_ptr<HeldMutex> SetupLock;  // held until the program ends (setup_lock.h)
 
   // From install.cfg [Setup Screen].

@@ -62,7 +62,7 @@ String SetupSwitchesHelp() {
          "1602  cancelled by the user\n"
          "1603  failed: nothing of the install stays\n"
          "1618  another setup of this application is running\n"
-         "3010  success, Windows must be restarted (/NORESTART)\n";
+         "3010  success, Windows must be restarted to finish\n";
 }
 
 }  // namespace trevosa

@@ -44,6 +44,7 @@ class Transaction::Files : public FileSystem {
     if (t_.Active() && t_.MoveAsideForDelete(path)) return true;
     return raw_.DeleteFile(path);
   }
+  bool DeleteFileAtRestart(const String& path) override { return raw_.DeleteFileAtRestart(path); }
   bool MoveFile(const String& from, const String& to) override {
     if (t_.Active()) {
       t_.BeforeEdit(from);

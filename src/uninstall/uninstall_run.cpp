@@ -170,7 +170,7 @@ bool UninstallRun::IsOwnFile(const String& path) const {
 
 void UninstallRun::DeleteInstalledFile(ui::TDisplayScreen& screen, const String& path) {
   FileSystem& files = screen.services().files;
-  if (not_removed_.Contains(path)) return;  // tried once already
+  if (not_removed_.Contains(path) || at_restart_.Contains(path)) return;  // tried once already
   if (const uint32_t others = OtherUses(screen, path)) {
     Kept(screen, "file " + path, std::to_string(others) + " other programs still use it (SharedDLLs)");
     return;
@@ -179,9 +179,17 @@ void UninstallRun::DeleteInstalledFile(ui::TDisplayScreen& screen, const String&
   files.SetAttributes(path, faNormal);
   if (files.DeleteFile(path)) {
     screen.RunState().Log.Write("Removed file " + path);
+    return;
+  }
+  const OsError error = files.LastError();
+  if (error == OsError::InUse && files.DeleteFileAtRestart(path)) {
+    // The removal is complete once Windows starts again.
+    screen.RunState().RestartNeeded = true;
+    at_restart_.Add(path);
+    Kept(screen, "file " + path, "in use; Windows deletes it when it next starts");
   } else {
     not_removed_.Add(path);
-    Kept(screen, "file " + path, OsErrorText(files.LastError()));
+    Kept(screen, "file " + path, OsErrorText(error));
   }
 }
 

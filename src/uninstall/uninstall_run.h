@@ -79,6 +79,7 @@ class UninstallRun : public ui::UninstallPreparer {
   bool removal_done_ = false;
   bool yes_to_all_ = false;
   install::PathSet not_removed_;  // installed files whose deletion failed
+  install::PathSet at_restart_;   // installed files Windows deletes at its next start
   std::vector<String> system_dirs_;
   ui::TLabel* status_ = nullptr;
   install::PathSet kept_;

@@ -194,6 +194,29 @@ TEST_F(Uninstaller, RemovesACreatedInstallationButKeepsWhatTheApplicationWroteTh
 
 // Installed into folders that were there before: every file of the user's stays, byte for
 // byte; what the install created goes.
+// A file in use (a running program, a loaded library) is left to Windows, which deletes it at
+// its next start; the removal is complete otherwise and ends with 3010.
+TEST_F(Uninstaller, AFileInUseGoesAtTheNextStart) {
+  Put(kDir + "tool.exe");
+  Put(kDir + "busy.dll");
+  WriteLog(Log({{"Files", {kDir + "*.*"}},
+                {"Installed Files", {kDir + "setup.exe", kDir + "tool.exe", kDir + "busy.dll"}},
+                {"Created Folders", {kDir}}}));
+  m_.machine().SetInUse(kDir + "busy.dll", true);
+  Start({"Acme", "Tool"});
+  PressStart();
+  EXPECT_FALSE(files().FileExists(kDir + "tool.exe"));
+  EXPECT_TRUE(files().FileExists(kDir + "busy.dll"));
+  EXPECT_FALSE(services().registry.KeyExists(RegRoot::LocalMachine, kKey));
+  const auto pending = services().registry.QueryValue(
+      RegRoot::LocalMachine, "SYSTEM\\CurrentControlSet\\Control\\Session Manager", "PendingFileRenameOperations");
+  ASSERT_TRUE(pending.has_value());
+  EXPECT_EQ(pending->data, "\\??\\" + kDir + "busy.dll" + String(3, '\0'));
+  EXPECT_TRUE(screen().RunState().RestartNeeded);
+  EXPECT_EQ(ExitCodeOf(screen().RunState()), kExitRestartNeeded);
+  EXPECT_TRUE(RunLogHas("Kept file " + kDir + "busy.dll: in use; Windows deletes it when it next starts"));
+}
+
 TEST_F(Uninstaller, KeepsTheUsersFilesInFoldersTheInstallOnlyUsed) {
   const std::pair<String, String> user_files[] = {
       {kDesktop + "letter.doc", "Dear ..."},
@@ -279,9 +302,9 @@ TEST_F(Uninstaller, TheBatchRemovesTheDirectoryAndItsCreatedParentsOnceEmpty) {
   }
 }
 
-// An installed file that cannot be deleted (in use) fails the removal but leaves it to be
-// started again: the registration, the log and the program stay, no batch runs. The second
-// removal finishes the job.
+// An installed file that cannot be deleted (in use, and Windows will not delete it at its next
+// start for this user) fails the removal but leaves it to be started again: the registration,
+// the log and the program stay, no batch runs. The second removal finishes the job.
 TEST_F(Uninstaller, AFileInUseLeavesTheRemovalToBeStartedAgain) {
   Put(kDir + "tool.exe");
   Put(kDir + "tool.dll");
@@ -289,8 +312,10 @@ TEST_F(Uninstaller, AFileInUseLeavesTheRemovalToBeStartedAgain) {
                 {"Installed Files", {kDir + "setup.exe", kDir + "install.cfg", kDir + "tool.exe", kDir + "tool.dll"}},
                 {"Created Folders", {kDir}}}));
   m_.machine().SetInUse(kDir + "tool.dll", true);
+  m_.machine().faults().FailFrom(sim::FaultKind::Move, 1, OsError::AccessDenied);
   Start({"Acme", "Tool"});
   PressStart();
+  m_.machine().faults().Clear();
   EXPECT_TRUE(screen().RunState().RunFailed);
   EXPECT_FALSE(files().FileExists(kDir + "tool.exe"));
   EXPECT_TRUE(RunLogHas("Kept file C:\\Program Files\\Acme\\Tool\\tool.dll: in use by another program"));

@@ -217,6 +217,15 @@ bool SimFileSystem::DeleteFile(const String& path) {
   return true;
 }
 
+bool SimFileSystem::DeleteFileAtRestart(const String& path) {
+  // MoveFileEx: a move fault refuses it, as Windows refuses a user without administrator rights.
+  if (OsError e = Fault(FaultKind::Move); e != OsError::None) return false;
+  auto at = Locate(path);
+  if (!at || !at->exists || at->is_directory) return Fail(OsError::NotFound);
+  if (on_delete_at_restart) on_delete_at_restart(path);
+  return true;
+}
+
 bool SimFileSystem::MoveFile(const String& from, const String& to) {
   if (OsError e = Fault(FaultKind::Move); e != OsError::None) return false;
   auto src = Locate(from);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -52,6 +53,9 @@ class SimFileSystem : public FileSystem {
   // missing ones keep the case given. nullopt for paths the machine cannot hold.
   std::optional<std::filesystem::path> HostPath(const String& path);
   void SetInUse(const String& path, bool in_use);
+  bool DeleteFileAtRestart(const String& path) override;
+  // Where a delete at the next restart is recorded (the machine's registry, as Windows does).
+  std::function<void(const String&)> on_delete_at_restart;
 
  private:
   struct OpenHandle {

@@ -76,6 +76,17 @@ SimMachine::SimMachine(fs::path dir) : dir_(std::move(dir)) {
   clock_ = std::make_unique<SimClock>(*settings_);
   dialogs_ = std::make_unique<ScriptedDialogs>(log);
   mutexes_ = std::make_unique<SimMutexes>();
+  // Windows keeps the files to delete at its next start in PendingFileRenameOperations, pairs
+  // of NUL-ended names ("\??\C:\x.dll", then an empty one for a delete).
+  files_->on_delete_at_restart = [this](const String& path) {
+    const char* const key = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+    registry_->CreateKey(RegRoot::LocalMachine, key);
+    String data;
+    if (auto old = registry_->QueryValue(RegRoot::LocalMachine, key, "PendingFileRenameOperations")) data = old->data;
+    if (!data.empty() && data.back() == '\0') data.pop_back();
+    data += "\\??\\" + path + String(2, '\0') + String(1, '\0');
+    registry_->SetValue(RegRoot::LocalMachine, key, "PendingFileRenameOperations", {REG_TYPE_MULTI_SZ, data});
+  };
   services_ =
       std::make_unique<Services>(Services{*files_, *profiles_, *registry_, *shell_, *clock_, *dialogs_, *mutexes_});
 }

@@ -125,6 +125,10 @@ std::unique_ptr<File> Win32FileSystem::CreateNewFile(const String& path) {
   return std::make_unique<Win32File>(h, path);
 }
 
+bool Win32FileSystem::DeleteFileAtRestart(const String& path) {
+  return Check(::MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
+}
+
 bool Win32FileSystem::DeleteFile(const String& path) { return Check(::DeleteFileA(path.c_str())); }
 bool Win32FileSystem::MoveFile(const String& from, const String& to) {
   return Check(::MoveFileA(from.c_str(), to.c_str()));

@@ -11,6 +11,7 @@ class Win32FileSystem : public FileSystem {
   std::unique_ptr<File> CreateFile(const String& path, FileShare share) override;
   std::unique_ptr<File> CreateNewFile(const String& path) override;
   bool DeleteFile(const String& path) override;
+  bool DeleteFileAtRestart(const String& path) override;
   bool MoveFile(const String& from, const String& to) override;
   bool CreateDirectory(const String& path) override;
   bool RemoveDirectory(const String& path) override;
