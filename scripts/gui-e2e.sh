@@ -100,6 +100,15 @@ $wine "$build/src/tools/trevosa.exe" pack "$(winpath "$dist")" "$(winpath "$samp
   --method lzh --seg-size 1200 >"$work/pack.log" 2>&1
 check "the sample packs into several segments" test -f "$dist/disk.002"
 cp "$sample/install.cfg" "$sample/finstall.cfg" "$build/src/app/win32/setup.exe" "$dist/"
+# Another program's things the install must give back as they were: an older runtime in the
+# System folder, which the sample's orbitrt.dll replaces, and an autostart value in the Run key,
+# where the install adds one of its own.
+sed -i 's/^Count=6\r$/Count=7\r/; /^INIREG 5=/a INIREG 6=HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion,Run,Orbit Notes,C:\\x.exe\r' "$dist/install.cfg"
+others_dll=$WINEPREFIX/drive_c/windows/system/orbitrt.dll
+cp "$root/tests/data/pe/orbitrt-1.dll" "$others_dll"
+run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+shared_key='HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs'
+$wine reg add "$run_key" /v Other /d 'C:\other.exe' /f >/dev/null 2>&1
 drive_c=$WINEPREFIX/drive_c
 # The machine's files before the install, to compare with what the removal leaves.
 # The run logs stay in the temp folder on purpose: they are the administrator's record.
@@ -128,6 +137,11 @@ drive install "$(winpath "$dist")" "$(winpath "$shots")" "$install_dir" | tee "$
 count_driver "$work/install.log"
 
 # --- what the install left on the machine --------------------------------------------------
+check "the older runtime in System was replaced" bash -c "! cmp -s '$root/tests/data/pe/orbitrt-1.dll' '$others_dll'"
+check "SharedDLLs counts the runtime for its first program and this one" \
+  bash -c "$wine reg query '$shared_key' /v 'C:\windows\system\orbitrt.dll' | tr -d '\r' | grep -qi 'REG_DWORD *0x2$'"
+check "the install's Run value beside the other program's" \
+  bash -c "$wine reg query '$run_key' /v Other && $wine reg query '$run_key' /v 'Orbit Notes'"
 for f in bin/orbit.exe bin/notes.dll docs/guide/intro.txt data setup.exe install.cfg finstall.cfg uninstaller.cfg; do
   check "installed $f" test -e "$unix_install_dir/$f"
 done
@@ -169,6 +183,7 @@ if [ -x "$native/src/app/setup" ] && [ -x "$native/src/tools/trevosa" ]; then
   "$native/src/tools/trevosa" machine init "$sim" >/dev/null
   mkdir -p "$sim/c/Dist" "$sim/c/WINDOWS/Application Data/Microsoft/Internet Explorer/Quick Launch"
   cp "$dist"/* "$sim/c/Dist/"
+  cp "$root/tests/data/pe/orbitrt-1.dll" "$sim/c/WINDOWS/System/orbitrt.dll"  # as planted under Wine
   printf '%s\n' 'click Next1' 'click Accept' "text Main_Dir $install_dir" 'click Next1' \
     'toggle ListView1 1' 'click CheckBox2' 'click Next1' 'click Next1' 'click ReturnToWIndows' \
     'click Finished1' >"$work/headless.script"
@@ -226,6 +241,10 @@ check "Uninstall key is gone" bash -c "! $wine reg query '$uninstall_key'"
 check "configured registry key is gone" bash -c "! $wine reg query 'HKLM\\Software\\Orbit Labs\\Orbit Notes'"
 check "the key the install created above it is gone" bash -c "! $wine reg query 'HKLM\\Software\\Orbit Labs'"
 check "install directory is gone" test ! -e "$unix_install_dir"
+check "the other program's runtime is back, byte for byte" cmp "$root/tests/data/pe/orbitrt-1.dll" "$others_dll"
+check "its shared-use count is gone again" bash -c "! $wine reg query '$shared_key' /v 'C:\windows\system\orbitrt.dll'"
+check "the other program's Run value stays, the install's is gone" \
+  bash -c "$wine reg query '$run_key' /v Other && ! $wine reg query '$run_key' /v 'Orbit Notes'"
 # Every file the install made is gone again, and the keys it created on the way to its own.
 files_now >"$work/files.after"
 comm -13 "$work/files.before" "$work/files.after" >"$work/files.left"
