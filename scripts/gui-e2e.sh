@@ -183,7 +183,10 @@ if [ -x "$native/src/app/setup" ] && [ -x "$native/src/tools/trevosa" ]; then
   "$native/src/tools/trevosa" machine init "$sim" >/dev/null
   mkdir -p "$sim/c/Dist" "$sim/c/WINDOWS/Application Data/Microsoft/Internet Explorer/Quick Launch"
   cp "$dist"/* "$sim/c/Dist/"
-  cp "$root/tests/data/pe/orbitrt-1.dll" "$sim/c/WINDOWS/System/orbitrt.dll"  # as planted under Wine
+  # The other program's runtime and Run value, as planted under Wine.
+  cp "$root/tests/data/pe/orbitrt-1.dll" "$sim/c/WINDOWS/System/orbitrt.dll"
+  printf '[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run]\r\n"Other"="C:\\\\other.exe"\r\n\r\n' \
+    >>"$sim/registry.reg"
   printf '%s\n' 'click Next1' 'click Accept' "text Main_Dir $install_dir" 'click Next1' \
     'toggle ListView1 1' 'click CheckBox2' 'click Next1' 'click Next1' 'click ReturnToWIndows' \
     'click Finished1' >"$work/headless.script"
