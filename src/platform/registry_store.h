@@ -31,6 +31,20 @@ struct RegValue {
   bool operator==(const RegValue&) const = default;
 };
 
+// A REG_DWORD value: four bytes, least significant first.
+inline RegValue RegDword(uint32_t value) {
+  String bytes(4, '\0');
+  for (size_t i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  return {REG_TYPE_DWORD, bytes};
+}
+// The number a REG_DWORD value holds; nothing for a value of another type or size.
+inline std::optional<uint32_t> DwordOf(const RegValue& value) {
+  if (value.type != REG_TYPE_DWORD || value.data.size() != 4) return std::nullopt;
+  uint32_t number = 0;
+  for (int i = 3; i >= 0; --i) number = number << 8 | static_cast<unsigned char>(value.data[static_cast<size_t>(i)]);
+  return number;
+}
+
 class RegistryStore {
  public:
   virtual ~RegistryStore() = default;

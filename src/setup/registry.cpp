@@ -80,9 +80,7 @@ void TRegistry::WriteString(const String& name, const String& value) {
 }
 
 void TRegistry::WriteInteger(const String& name, uint32_t value) {
-  String bytes(4, '\0');
-  for (size_t i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-  if (!has_current_ || !store_.SetValue(root_, current_, name, RegValue{REG_TYPE_DWORD, bytes}))
+  if (!has_current_ || !store_.SetValue(root_, current_, name, RegDword(value)))
     throw ERegistryException("Failed to set data for '" + name + "'");
 }
 

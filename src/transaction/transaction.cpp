@@ -305,6 +305,11 @@ void Transaction::BeforeCreateKey(RegRoot root, const String& path) {
 }
 
 void Transaction::BeforeSetValue(RegRoot root, const String& path, const String& name) {
+  RecordValue(root, path, name, false);
+}
+
+// The value's data before its first change; flushed when there was data to lose, or when asked.
+void Transaction::RecordValue(RegRoot root, const String& path, const String& name, bool flush) {
   if (!FirstTouch(ValueKey(root, path, name))) return;
   Record r{Change::Value, path};
   r.root = root;
@@ -313,24 +318,14 @@ void Transaction::BeforeSetValue(RegRoot root, const String& path, const String&
     r.existed = true;
     r.old = *old;
   }
-  Append(r, r.existed);
+  Append(r, flush || r.existed);
 }
 
 void Transaction::RecordKeyTree(RegRoot root, const String& path) {
   Record gone{Change::KeyGone, path};
   gone.root = root;
   Append(gone, true);
-  for (const String& name : raw_.registry.ValueNames(root, path)) {
-    if (!FirstTouch(ValueKey(root, path, name))) continue;
-    Record r{Change::Value, path};
-    r.root = root;
-    r.name = name;
-    if (auto old = raw_.registry.QueryValue(root, path, name)) {
-      r.existed = true;
-      r.old = *old;
-    }
-    Append(r, true);
-  }
+  for (const String& name : raw_.registry.ValueNames(root, path)) RecordValue(root, path, name, true);
   for (const String& sub : raw_.registry.SubKeyNames(root, path)) RecordKeyTree(root, path + "\\" + sub);
 }
 

@@ -74,6 +74,7 @@ class Transaction {
   String NewBackupPath(const String& path);
   void CreateBackupFolder();
   void RecordKeyTree(RegRoot root, const String& path);
+  void RecordValue(RegRoot root, const String& path, const String& name, bool flush);
   void Close();
 
   Services& raw_;

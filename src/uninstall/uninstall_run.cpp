@@ -347,10 +347,7 @@ uint32_t UninstallRun::OtherUses(ui::TDisplayScreen& screen, const String& path)
   RegistryStore& registry = screen.services().registry;
   const uint32_t now = install::SharedUseCount(registry, path).value_or(1);
   uint32_t before = created_.count(transaction::PathKey(path)) ? 0 : 1;
-  if (r.existed && r.old.type == REG_TYPE_DWORD && r.old.data.size() == 4) {
-    before = 0;
-    for (int i = 3; i >= 0; --i) before = before << 8 | static_cast<unsigned char>(r.old.data[static_cast<size_t>(i)]);
-  }
+  if (const auto old = r.existed ? DwordOf(r.old) : std::nullopt) before = *old;
   const uint32_t after = now > 0 ? now - 1 : 0;
   return after > before ? after : 0;
 }
