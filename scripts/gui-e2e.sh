@@ -306,9 +306,9 @@ check "the removal's run log ends with the result" bash -c \
   "tail -n 1 '$drive_c/quiet-uninstall.log' | tr -d '\r' | grep -q 'Result: success (exit code 0)$'"
 watch "$(winpath "$dist")" "$setup_exe /VERYSILENT /DIR=C:\\"
 check "a refused directory fails with 1603 (was $code)" test "$code" = 1603
-# /SILENT shows the progress; /NORESTART on a distribution that asks for a restart gives 3010.
+# /SILENT shows the progress; a restart the author offers is no restart the install needs: 0.
 watch "$(winpath "$dist")" "$setup_exe /SILENT /NORESTART \"/DIR=$quiet_dir\""
-check "/SILENT /NORESTART exits 3010 (was $code)" test "$code" = 3010
+check "/SILENT /NORESTART exits 0 (was $code)" test "$code" = 0
 check "/SILENT shows the progress window (showed $windows)" test "${windows:-0}" -ge 1
 watch 'C:\windows' "$quiet_command"
 check "and its quiet removal exits 0 (was $code)" test "$code" = 0

@@ -16,6 +16,7 @@ String ModeText(const ProgramStart& start) {
   String mode = start.start.uninstall_mode ? "uninstall" : "install";
   mode += s.very_silent ? ", very silent (no window)" : s.silent ? ", silent (progress only)" : ", with the wizard";
   if (s.no_restart) mode += ", no restart";
+  if (s.force_restart) mode += ", restart when needed";
   if (s.NoCancel()) mode += ", no cancel";
   if (s.suppress_msg_boxes) mode += ", message boxes suppressed";
   if (s.dir) mode += ", directory " + *s.dir;

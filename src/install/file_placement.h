@@ -3,7 +3,7 @@
 // transaction keeps the original).
 #pragma once
 
-#include "platform/file_system.h"
+#include "platform/services.h"
 
 namespace trevosa::install {
 
@@ -13,5 +13,16 @@ struct Placement {
 };
 
 Placement PlaceOver(FileSystem& files, const String& source, const String& destination);
+
+// How often, and how far apart, a destination another program holds open is tried again.
+inline constexpr int kInUseRetries = 3;
+inline constexpr int kInUseRetryMilliseconds = 1000;
+// The name the new file waits under, beside a destination in use, until Windows restarts.
+String WaitingName(const String& destination);
+
+// Copies source to destination. A destination another program holds open is tried again a few
+// times; then the new file waits beside it and Windows puts it in place at its next start:
+// true then. Throws the copy's error when neither can be done.
+bool CopyOrReplaceAtRestart(Services& services, const String& source, const String& destination);
 
 }  // namespace trevosa::install

@@ -41,6 +41,8 @@ void Finished1Click(ui::TDisplayScreen& screen, TWinReboot& reboot, const TreeRe
   } else if (screen.reboot->Checked()) {
     if (state.Switches.no_restart) {
       state.Log.Write("Windows must be restarted; not restarting (/NORESTART)");
+    } else if (state.Switches.Unattended() && !state.Switches.force_restart) {
+      state.Log.Write("Windows must be restarted; an unattended run leaves that to the administrator (/FORCERESTART)");
     } else {
       state.Log.Write("Restarting Windows");
       reboot.Reboot(EWX_REBOOT_);

@@ -280,7 +280,8 @@ void TInstallRun::CopyFiles() {
 // A file that cannot be copied ends the run. A destination that already holds the same bytes,
 // or a file of the same or a higher version, keeps it; unless an earlier install of this
 // application wrote it, it is not this install's file and the removal leaves it. Files of the
-// Windows and system directories have their use counted.
+// Windows and system directories have their use counted, kept ones too: the removal counts
+// down and deletes the file when no program uses it any more.
 void TInstallRun::InstallFile(const String& source, const String& dir, const String& target, bool listed_later) {
   const String written = dir + ExtractFileName(source);
   if (SourceGone(services_.files, source) && removed_sources_.Contains(source)) {
@@ -293,14 +294,20 @@ void TInstallRun::InstallFile(const String& source, const String& dir, const Str
   const Placement placement = PlaceOver(services_.files, source, written);
   if (!placement.write) {
     Note(placement.note);
-    if (ours_before) {
+    if (ours_before || IsSharedDir(dir)) {
       log_.Write(kInstalledFilesSection, written);
       CountInstalled(written);
     }
   } else {
-    CopyFileTo(services_.files, source, dir);
+    const bool at_restart = CopyOrReplaceAtRestart(services_, source, written);
     log_.Write(kInstalledFilesSection, written);
-    Note("Copied " + written + " (" + std::to_string(CountInstalled(written)) + " bytes)");
+    if (at_restart) {
+      state_.RestartNeeded = true;
+      Note("In use: " + written + "; the new file (" + std::to_string(CountInstalled(WaitingName(written))) +
+           " bytes) takes its place when Windows restarts");
+    } else {
+      Note("Copied " + written + " (" + std::to_string(CountInstalled(written)) + " bytes)");
+    }
   }
   if (IsSharedDir(dir) && !CountedBefore(written))
     Note("Shared use of " + written + " counted: " + std::to_string(CountSharedUse(services_.registry, written, was_there)));

@@ -16,8 +16,8 @@ bool FileSystem::DirectoryExists(const String& path) {
   return attrs && (*attrs & faDirectory);
 }
 
-String FileSystem::ReadWholeFile(const String& path) {
-  auto file = OpenFile(path, FileAccess::Read, FileShare::DenyWrite);
+String FileSystem::ReadWholeFile(const String& path, FileShare share) {
+  auto file = OpenFile(path, FileAccess::Read, share);
   String bytes;
   char buffer[65536];
   for (;;) {

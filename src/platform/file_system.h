@@ -45,6 +45,9 @@ class File {
   virtual int64_t Size() = 0;
   // Hands what was written to the disk itself, so that it survives a power loss.
   virtual void Flush() {}
+  // Hands what was written to the operating system, so that it survives the program's end
+  // (a kill); Win32 writes go there directly, a buffered stream must pass its buffer on.
+  virtual void PassToSystem() {}
   int64_t Position() { return Seek(0, SeekOrigin::Current); }
 };
 
@@ -82,6 +85,9 @@ class FileSystem {
   // Has Windows delete the file when it next starts (MoveFileEx with DELAY_UNTIL_REBOOT), for a
   // file in use now; false when that cannot be arranged (it needs administrator rights).
   virtual bool DeleteFileAtRestart(const String&) { return false; }
+  // Has Windows move from over to when it next starts (MoveFileEx with DELAY_UNTIL_REBOOT and
+  // REPLACE_EXISTING), for a destination in use now; false when that cannot be arranged.
+  virtual bool ReplaceFileAtRestart(const String&, const String&) { return false; }
   virtual bool CreateDirectory(const String& path) = 0;
   virtual bool RemoveDirectory(const String& path) = 0;
   virtual std::optional<uint32_t> GetAttributes(const String& path) = 0;
@@ -106,7 +112,9 @@ class FileSystem {
   // Conveniences over the operations above.
   bool FileExists(const String& path);       // exists and is not a directory
   bool DirectoryExists(const String& path);
-  String ReadWholeFile(const String& path);  // throws EFOpenError / EReadError
+  // Throws EFOpenError / EReadError. DenyNone reads a file another program has open, as a
+  // running program's own files are.
+  String ReadWholeFile(const String& path, FileShare share = FileShare::DenyWrite);
   void WriteWholeFile(const String& path, std::string_view bytes);  // throws EFCreateError / EWriteError
 };
 

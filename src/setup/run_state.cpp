@@ -25,7 +25,6 @@ int ExitCodeOf(const TRunState& state) {
   if (state.AlreadyRunning) return kExitAlreadyRunning;
   if (state.ExpandFailed || state.RunFailed) return kExitFailed;
   if (!state.RunCompleted) return kExitCancelled;
-  if (!state.UninstallMode && state.RebootOption && state.Switches.no_restart) return kExitRestartNeeded;
   if (state.RestartNeeded) return kExitRestartNeeded;
   return kExitSuccess;
 }

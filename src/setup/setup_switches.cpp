@@ -21,6 +21,7 @@ bool TakeSwitch(const String& arg, SetupSwitches& s) {
   if (upper == "SILENT") return s.silent = true;
   if (upper == "VERYSILENT" || upper == "S") return s.very_silent = true;
   if (upper == "NORESTART") return s.no_restart = true;
+  if (upper == "FORCERESTART") return s.force_restart = true;
   if (upper == "SUPPRESSMSGBOXES") return s.suppress_msg_boxes = true;
   if (upper == "NOCANCEL") return s.no_cancel = true;
   if (upper == "ALLOWDOWNGRADE") return s.allow_downgrade = true;
@@ -49,6 +50,8 @@ String SetupSwitchesHelp() {
          "/SILENT          no questions: every page is passed with its default\n"
          "/VERYSILENT, /S  no questions and no window\n"
          "/NORESTART       never restart Windows\n"
+         "/FORCERESTART    with /SILENT or /VERYSILENT: restart Windows when the\n"
+         "                 install needs it (without it an unattended run never does)\n"
          "/SUPPRESSMSGBOXES  with /SILENT or /VERYSILENT: every message box is\n"
          "                 answered unseen (what they do anyway), and named in the log\n"
          "/NOCANCEL        with /SILENT: no Cancel, and the window does not close\n"

@@ -13,6 +13,7 @@ struct SetupSwitches {
   bool silent = false;       // /SILENT
   bool very_silent = false;  // /VERYSILENT or /S
   bool no_restart = false;   // /NORESTART
+  bool force_restart = false;  // /FORCERESTART: an unattended run may restart Windows when it must
   bool suppress_msg_boxes = false;  // /SUPPRESSMSGBOXES: what the unattended modes do anyway
   bool no_cancel = false;           // /NOCANCEL
   bool allow_downgrade = false;     // /ALLOWDOWNGRADE: a newer installed version may be replaced

@@ -70,6 +70,10 @@ void CopyFileTo(FileSystem& files, const String& source, const String& destinati
   String target = files.GetFullPathName(destination);
   if (files.DirectoryExists(target) || !files.GetAttributes(target))
     target = IncludeTrailingBackslash(target) + ExtractFileName(source);
+  CopyFileAs(files, source, target);
+}
+
+void CopyFileAs(FileSystem& files, const String& source, const String& target) {
   std::unique_ptr<File> in;
   try {
     in = files.OpenFile(source, FileAccess::Read, FileShare::DenyWrite);

@@ -37,5 +37,7 @@ String GetWindowsDir(FileSystem& files);
 // Copies source into destination: an existing directory, or a name under which nothing
 // exists yet (both taken as a directory), or an existing file (replaced).
 void CopyFileTo(FileSystem& files, const String& source, const String& destination);
+// Copies source to the file target (created or replaced).
+void CopyFileAs(FileSystem& files, const String& source, const String& target);
 
 }  // namespace trevosa

@@ -22,6 +22,11 @@ std::vector<Recovered> RecoverUnfinishedInstalls(Services& raw, const std::funct
     } catch (const EOSError&) {
       continue;
     }
+    // Not even the first line: the program ended as it began the journal, before any change.
+    if (text.find('\n') == String::npos) {
+      files.DeleteFile(path);
+      continue;
+    }
     Journal journal;
     try {
       journal = ParseJournal(text);

@@ -5,7 +5,7 @@
 namespace trevosa::transaction {
 
 // Records whose loss would lose data (a replaced file, an old value) reach the disk before
-// the change; the others, every so many.
+// the change, even through a power loss; the others, every so many.
 constexpr int kFlushEvery = 32;
 
 String PathKey(const String& path) { return UpperCaseAZ(path); }
@@ -45,6 +45,10 @@ class Transaction::Files : public FileSystem {
     return raw_.DeleteFile(path);
   }
   bool DeleteFileAtRestart(const String& path) override { return raw_.DeleteFileAtRestart(path); }
+  bool ReplaceFileAtRestart(const String& from, const String& to) override {
+    if (t_.Active()) t_.BeforeReplaceAtRestart(from, to);
+    return raw_.ReplaceFileAtRestart(from, to);
+  }
   bool MoveFile(const String& from, const String& to) override {
     if (t_.Active()) {
       t_.BeforeEdit(from);
@@ -207,9 +211,13 @@ void Transaction::Append(const Record& record, bool flush) {
   const String line = FormatRecord(record) + "\n";
   if (journal_->Write(line.data(), line.size()) != line.size())
     throw EWriteError("Unable to write to " + journal_path_, OsError::DiskFull);
+  // Every record is the system's before its change is made, so a program that ends anywhere
+  // leaves a journal of all it did; the disk itself gets them in batches.
   if (flush || ++unflushed_ >= kFlushEvery) {
     journal_->Flush();
     unflushed_ = 0;
+  } else {
+    journal_->PassToSystem();
   }
 }
 
@@ -262,9 +270,26 @@ void Transaction::BeforeWrite(const String& path) {
     throw EFCreateError("Cannot create file " + path, OsError::AccessDenied);
   const String backup = NewBackupPath(path);
   Append({Change::Replaced, path, backup}, true);
-  if (!raw_.files.MoveFile(path, backup))
+  if (!raw_.files.MoveFile(path, backup)) {
+    // Still the other program's file, untouched: a later attempt must keep it again.
+    touched_.erase(PathKey(path));
     throw EFCreateError("Cannot create file " + path + ": the file there could not be kept",
                         raw_.files.LastError());
+  }
+}
+
+// A file in use that Windows replaces with from at its next start: a copy of it as it is now
+// is kept, read alongside the program that holds it open.
+void Transaction::BeforeReplaceAtRestart(const String& from, const String& to) {
+  pending_[PathKey(to)] = from;
+  if (Excluded(to) || !FirstTouch(PathKey(to))) return;
+  if (!raw_.files.FileExists(to)) {
+    Append({Change::File, to}, false);
+    return;
+  }
+  const String backup = NewBackupPath(to);
+  raw_.files.WriteWholeFile(backup, raw_.files.ReadWholeFile(to, FileShare::DenyNone));
+  Append({Change::Replaced, to, backup}, true);
 }
 
 bool Transaction::MoveAsideForDelete(const String& path) {
@@ -353,13 +378,17 @@ void Transaction::BeforeIniWrite(const String& file, const String& section, cons
 void Transaction::Close() {
   journal_.reset();
   touched_.clear();
+  pending_.clear();
 }
 
 void Transaction::Commit(std::vector<Record> kept) {
   for (Record& r : kept) {
     if (r.change != Change::Replaced && r.change != Change::Copied) continue;
     try {
-      if (raw_.files.FileExists(r.path)) r.hash = ContentHash(raw_.files.ReadWholeFile(r.path));
+      // A file Windows replaces at its next start is, for the removal, the one waiting.
+      const auto waiting = pending_.find(PathKey(r.path));
+      const String& installed = waiting == pending_.end() ? r.path : waiting->second;
+      if (raw_.files.FileExists(installed)) r.hash = ContentHash(raw_.files.ReadWholeFile(installed, FileShare::DenyNone));
     } catch (const EOSError&) {
       r.hash = 0;  // unknown: the removal will not put the original back over it
     }
@@ -389,8 +418,18 @@ std::vector<String> Transaction::Rollback() {
 
 namespace {
 
+bool SameContent(FileSystem& files, const String& a, const String& b) {
+  try {
+    return files.ReadWholeFile(a, FileShare::DenyNone) == files.ReadWholeFile(b, FileShare::DenyNone);
+  } catch (const EOSError&) {
+    return false;
+  }
+}
+
 bool PutFileBack(FileSystem& files, const String& path, const String& backup, bool keep_backup) {
   if (!files.FileExists(backup)) return true;  // never moved, or already back
+  // A copy of a file that was never changed (one in use, left for Windows to replace later).
+  if (files.FileExists(path) && SameContent(files, path, backup)) return files.DeleteFile(backup);
   if (files.GetAttributes(path)) {
     files.SetAttributes(path, faNormal);
     if (!files.DeleteFile(path)) return false;

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/services.h"
@@ -54,6 +55,7 @@ class Transaction {
 
   // Called by the journaled services before each change.
   void BeforeWrite(const String& path);
+  void BeforeReplaceAtRestart(const String& from, const String& to);
   bool MoveAsideForDelete(const String& path);  // true: the file was moved into the backup folder
   void BeforeEdit(const String& path);
   void BeforeCreateDirectory(const String& path);
@@ -89,6 +91,7 @@ class Transaction {
   JournalHeader header_;
   std::vector<String> excluded_;  // upper case, with trailing backslash
   std::unordered_set<String> touched_;
+  std::unordered_map<String, String> pending_;  // path key -> the file that replaces it at the next start
   std::vector<Record> records_;
   int backups_ = 0;
   int unflushed_ = 0;

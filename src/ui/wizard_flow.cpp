@@ -65,6 +65,11 @@ void TDisplayScreen::Notebook1PageChanged() {
       break;
     case kFinishedPage:
       RxLabel3->SetCaption(TextInfo1->Caption());
+      // A file in use waits for the restart: the restart is offered first.
+      if (state_.RestartNeeded) {
+        reboot->SetVisible(true);
+        reboot->SetChecked(true);
+      }
       LaunchIt->SetCaption(ExpandPathTokens(state_.LaunchApplication, GetInstallDir(), WindowsDir()));
       Panel1->SetVisible(false);
       Wizard->SetBounds(Wizard->Left(), Wizard->Top(), 440, 230);

@@ -171,11 +171,7 @@ bool UninstallRun::IsOwnFile(const String& path) const {
 void UninstallRun::DeleteInstalledFile(ui::TDisplayScreen& screen, const String& path) {
   FileSystem& files = screen.services().files;
   if (not_removed_.Contains(path) || at_restart_.Contains(path)) return;  // tried once already
-  if (const uint32_t others = OtherUses(screen, path)) {
-    Kept(screen, "file " + path, std::to_string(others) + " other programs still use it (SharedDLLs)");
-    return;
-  }
-  if (PutBackReplaced(screen, path)) return;
+  if (SettleSharedFile(screen, path) || PutBackReplaced(screen, path)) return;
   files.SetAttributes(path, faNormal);
   if (files.DeleteFile(path)) {
     screen.RunState().Log.Write("Removed file " + path);
@@ -205,6 +201,8 @@ void UninstallRun::RemoveFiles(ui::TDisplayScreen& screen, const RemovalScope& s
       Status(screen, "Skipping " + name);
       Kept(screen, key, mask ? "the uninstall log does not say which of these files the install wrote"
                              : "not installed by this setup");
+    } else if (!mask && SettleSharedFile(screen, key)) {
+      // Nothing to ask: the count says who still uses it.
     } else if (!ConfirmProtected(screen, key)) {
       Status(screen, "Skipping " + name);
       Kept(screen, key, "a file Windows may use, and \"Delete Anyway?\" was answered No");
@@ -338,18 +336,33 @@ bool UninstallRun::ReadJournal(ui::TDisplayScreen& screen) {
   return true;
 }
 
-// The count before the install is the record's old value; a file that was there without a
-// count was used once, by the program that put it there.
+// A shared file that other programs still use stays; one that was there before the install,
+// with no count, gets back what was there. True when the path is dealt with.
+bool UninstallRun::SettleSharedFile(ui::TDisplayScreen& screen, const String& path) {
+  if (!shared_.count(transaction::PathKey(path))) return false;
+  if (const uint32_t others = OtherUses(screen, path)) {
+    Kept(screen, "file " + path, std::to_string(others) + " other programs still use it (SharedDLLs)");
+    return true;
+  }
+  if (!FoundUncounted(path)) return false;
+  if (!PutBackReplaced(screen, path))
+    Kept(screen, "file " + path, "the program that put it there before the install still uses it");
+  return true;
+}
+
+// The uses counted now, less this application's. A file the install found there without a
+// count was used once, by the program that put it there: when that is the only use left, the
+// count goes and the file is as it was before (0).
 uint32_t UninstallRun::OtherUses(ui::TDisplayScreen& screen, const String& path) const {
-  const auto it = shared_.find(transaction::PathKey(path));
-  if (it == shared_.end()) return 0;
-  const transaction::Record& r = it->second;
-  RegistryStore& registry = screen.services().registry;
-  const uint32_t now = install::SharedUseCount(registry, path).value_or(1);
-  uint32_t before = created_.count(transaction::PathKey(path)) ? 0 : 1;
-  if (const auto old = r.existed ? DwordOf(r.old) : std::nullopt) before = *old;
+  if (!shared_.count(transaction::PathKey(path))) return 0;
+  const uint32_t now = install::SharedUseCount(screen.services().registry, path).value_or(1);
   const uint32_t after = now > 0 ? now - 1 : 0;
-  return after > before ? after : 0;
+  return FoundUncounted(path) && after <= 1 ? 0 : after;
+}
+
+bool UninstallRun::FoundUncounted(const String& path) const {
+  const auto it = shared_.find(transaction::PathKey(path));
+  return it != shared_.end() && !it->second.existed && !created_.count(transaction::PathKey(path));
 }
 
 // An installed file that took the place of another puts that one back, when it is still as
@@ -397,15 +410,23 @@ void UninstallRun::RestoreValues(ui::TDisplayScreen& screen) {
     if (r.change == transaction::Change::Value) {
       if (r.root == RegRoot::LocalMachine && StartsWith(UpperCaseAZ(r.path), registration)) continue;
       if (shared_.count(transaction::PathKey(r.name)) && SameTextAZ(r.path, install::kSharedDllsKey)) {
-        if (const uint32_t others = OtherUses(screen, r.name)) {
-          try {
+        // Counted down by one, whichever of the programs sharing the file goes first; at zero
+        // (or at the uncounted use of the program that was there before) the count goes.
+        const uint32_t others = OtherUses(screen, r.name);
+        try {
+          if (others) {
             install::SetSharedUseCount(services.registry, r.name, others);
             log.Write("Counted down the shared use of " + r.name + " to " + std::to_string(others));
-          } catch (const Exception& e) {
-            Kept(screen, "the shared use count of " + r.name, e.what());
+          } else if (!services.registry.QueryValue(r.root, r.path, r.name) ||
+                     services.registry.DeleteValue(r.root, r.path, r.name)) {
+            log.Write("Removed the shared use count of " + r.name);
+          } else {
+            Kept(screen, "the shared use count of " + r.name, "it could not be written");
           }
-          continue;
+        } catch (const Exception& e) {
+          Kept(screen, "the shared use count of " + r.name, e.what());
         }
+        continue;
       }
       const String what = String(RegRootName(r.root)) + "\\" + r.path + " " + (r.name.empty() ? "(Default)" : r.name);
       if (transaction::UndoRecord(services, r, {}))

@@ -90,6 +90,8 @@ class UninstallRun : public ui::UninstallPreparer {
   std::unordered_set<String> created_;                        // path keys of files the install created
   // Uses of a shared file by other programs once this one's use is taken away; 0: none.
   uint32_t OtherUses(ui::TDisplayScreen& screen, const String& path) const;
+  bool FoundUncounted(const String& path) const;
+  bool SettleSharedFile(ui::TDisplayScreen& screen, const String& path);  // there before the install, with no use count
 };
 
 }  // namespace trevosa::uninstall

@@ -18,6 +18,7 @@
 #include "platform/sim/command_line.h"
 #include "platform/sim/machine_settings.h"
 #include "platform/sim/machine_snapshot.h"
+#include "setup/run_state.h"
 #include "support/temp_machine.h"
 
 namespace trevosa::test {
@@ -194,10 +195,12 @@ TEST_F(FaultWalk, EveryFaultOfTheRemovalLeavesTheUserAlone) {
     }
     ++points;
     // Whatever the removal could not do, it touched nothing that was there before the install.
-    // The shared-use count the install added is a value in a key every machine has.
+    // The shared-use count the install added is a value in a key every machine has, and so is
+    // the list of files Windows deletes at its next start.
     for (const String& d : sim::Differences(before_, sim::MachineSnapshot::Take(m.dir())))
       EXPECT_TRUE(d[0] == '+' || d == "~ events" ||
-                  d == "~ key [HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs]")
+                  d == "~ key [HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs]" ||
+                  d == "~ key [HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Session Manager]")
           << what << ": " << d;
     EXPECT_EQ(canaries_.Damaged(m.services().files), std::vector<String>{}) << what;
     // When the machine still offers the removal, a second one without faults finishes it.
@@ -215,6 +218,56 @@ TEST_F(FaultWalk, EveryFaultOfTheRemovalLeavesTheUserAlone) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("removal walk: %d fault points (%d removed again, %d left parts with no removal to start), %.1f s\n",
               points, retried, stranded, seconds);
+  EXPECT_GT(points, 0);
+}
+
+// The program ends at operation N of the install (power loss, killed): the machine is taken as
+// it stands just before that operation, and setup is started on it again, in a folder with no
+// segment set. That start undoes an unfinished install, so the machine equals the one before
+// the install, or the install had finished and its removal brings the machine back.
+TEST_F(FaultWalk, AnInstallEndedAtAnyPointIsUndoneByTheNextStart) {
+  const auto start = std::chrono::steady_clock::now();
+  // What a program that died leaves and no later start can know to be its own.
+  std::vector<LeftOver> left_overs = SampleLeftOvers();
+  left_overs.push_back({String("file ") + kWorkDir, "the work folder of the program that ended, in the temp folder"});
+  left_overs.push_back({String("dir ") + kWorkDir, "the work folder of the program that ended, in the temp folder"});
+  int points = 0, undone = 0;
+  for (int n = 1;; ++n) {
+    const String what = "ended before operation #" + std::to_string(n);
+    TempDir dir;
+    bool stopped = false;
+    {
+      auto m = Copy("fresh", dir.path() / "m");
+      GoingOnFrontEnd front(kInstallScript);
+      front.BeforeLine(kInstallLine, [&] {
+        m->faults().AtCall(n, [&] {
+          fs::copy(dir.path() / "m", dir.path() / "ended", fs::copy_options::recursive);
+          stopped = true;
+        });
+      });
+      RunSetupWith(*m, front, kSampleSourceDir);
+    }
+    if (!stopped) break;
+    ++points;
+    sim::SimMachine m(dir.path() / "ended");
+    const ProgramRun again = RunSetup(m, "C:\\", "", {"/VERYSILENT"});
+    EXPECT_EQ(again.exit_code, kExitFailed) << what << ": the start again has no segment set";
+    EXPECT_EQ(canaries_.Damaged(m.services().files), std::vector<String>{}) << what;
+    const bool installed =
+        m.services().registry.QueryValue(RegRoot::LocalMachine, kUninstallKey, "UninstallString").has_value();
+    if (!installed) {
+      ++undone;
+    } else {
+      EndedRun removal;
+      EXPECT_TRUE(Remove(m, removal)) << what;
+      EXPECT_TRUE(removal.ended_by_itself) << what << ": removal waits: " << removal.waiting_on << removal.escaped;
+    }
+    EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), left_overs), std::vector<String>{})
+        << what << (installed ? " (the install had finished; after its removal)" : " (undone at the next start)");
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("stop walk: %d points where the program ended (%d undone at the next start), %.1f s\n", points, undone,
+              seconds);
   EXPECT_GT(points, 0);
 }
 

@@ -125,5 +125,65 @@ TEST_F(OthersData, AFailedInstallUndoesItselfAroundThem) {
             std::vector<String>{});
 }
 
+// ---- A shared library another program holds open ----
+
+struct InUseCase {
+  const char* name;
+  std::vector<String> args;  // with /VERYSILENT the wizard is passed unseen
+  bool restarted;            // the run itself restarted Windows
+};
+
+class InUseOthersData : public OthersData, public ::testing::WithParamInterface<InUseCase> {};
+
+// The library stays as it is until Windows restarts; the new one waits beside it. The run ends
+// with 3010 whatever the switches; only a user's click on Finished, or /FORCERESTART, restarts.
+TEST_P(InUseOthersData, IsReplacedAtTheNextStartAndPutBackByTheRemoval) {
+  const InUseCase& c = GetParam();
+  m_->SetInUse(kSharedDll, true);
+  const String script = c.args.empty() ? kInstallScript + String("click Finished1\n") : String();
+  GoingOnFrontEnd front(script);
+  const EndedRun run = RunSetupWith(*m_, front, kSampleSourceDir, c.args);
+  ASSERT_TRUE(run.ended_by_itself) << run.waiting_on << run.escaped;
+  EXPECT_EQ(run.exit_code, 3010);
+  const auto events = m_->Events();
+  EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const String& e) { return StartsWith(e, "exit-windows"); }),
+            c.restarted ? 1 : 0);
+  EXPECT_EQ(files().ReadWholeFile(kSharedDll, FileShare::DenyNone), kOthersDll);
+  const String waiting = String(kSharedDll) + ".~new";
+  const String installed = files().ReadWholeFile(waiting);
+
+  m_->Restart();
+  EXPECT_EQ(files().ReadWholeFile(kSharedDll), installed);
+  EXPECT_FALSE(files().FileExists(waiting));
+  Remove();
+  EXPECT_EQ(files().ReadWholeFile(kSharedDll), kOthersDll);
+  EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m_->dir()), SampleLeftOvers()),
+            std::vector<String>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InUseOthersData,
+                         ::testing::Values(InUseCase{"wizard", {}, true},
+                                           InUseCase{"very_silent", {"/VERYSILENT"}, false},
+                                           InUseCase{"no_restart", {"/VERYSILENT", "/NORESTART"}, false},
+                                           InUseCase{"force_restart", {"/VERYSILENT", "/FORCERESTART"}, true}),
+                         [](const auto& info) { return String(info.param.name); });
+
+// Where Windows will not take the file at its next start either (no administrator rights),
+// the install fails and leaves nothing, the other program's file untouched.
+TEST_F(OthersData, AFileInUseThatCannotWaitForTheRestartFailsTheInstall) {
+  m_->SetInUse(kSharedDll, true);
+  m_->faults().FailFrom(sim::FaultKind::Move, 1, OsError::InUse);
+  const test::ProgramRun run = RunSetup(*m_, kSampleSourceDir, "", {"/VERYSILENT", "/LOG=C:\\install.log"});
+  m_->faults().Clear();
+  EXPECT_EQ(run.exit_code, 1603);
+  m_->SetInUse(kSharedDll, false);
+  EXPECT_EQ(files().ReadWholeFile(kSharedDll), kOthersDll);
+  EXPECT_NE(files().ReadWholeFile("C:\\install.log").find("Cannot create file C:\\WINDOWS\\System\\orbitrt.dll"),
+            String::npos);
+  files().DeleteFile("C:\\install.log");
+  EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m_->dir()), SampleLeftOvers()),
+            std::vector<String>{});
+}
+
 }  // namespace
 }  // namespace trevosa::test

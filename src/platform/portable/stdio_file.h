@@ -25,6 +25,7 @@ class StdioFile : public File {
   int64_t Seek(int64_t offset, SeekOrigin origin) override;
   int64_t Size() override;
   void Flush() override { std::fflush(stream_); }
+  void PassToSystem() override { std::fflush(stream_); }
 
  private:
   std::FILE* stream_;

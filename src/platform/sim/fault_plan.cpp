@@ -10,9 +10,15 @@ void FaultPlan::FailFrom(FaultKind kind, int nth, OsError error) {
   rules_.emplace(kind, Rule{Calls(kind) + nth, true, error});
 }
 
+void FaultPlan::AtCall(int nth, std::function<void()> action) {
+  action_at_ = total_calls_ + nth;
+  action_ = std::move(action);
+}
+
 void FaultPlan::Clear() {
   rules_.clear();
   calls_.clear();
+  action_ = nullptr;
 }
 
 int FaultPlan::Calls(FaultKind kind) const {
@@ -21,6 +27,7 @@ int FaultPlan::Calls(FaultKind kind) const {
 }
 
 OsError FaultPlan::Next(FaultKind kind) {
+  if (++total_calls_ == action_at_ && action_) action_();
   int call = ++calls_[kind];
   auto [first, last] = rules_.equal_range(kind);
   for (auto it = first; it != last; ++it)

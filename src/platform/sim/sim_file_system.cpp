@@ -222,7 +222,17 @@ bool SimFileSystem::DeleteFileAtRestart(const String& path) {
   if (OsError e = Fault(FaultKind::Move); e != OsError::None) return false;
   auto at = Locate(path);
   if (!at || !at->exists || at->is_directory) return Fail(OsError::NotFound);
-  if (on_delete_at_restart) on_delete_at_restart(path);
+  if (on_rename_at_restart) on_rename_at_restart(path, String());
+  return true;
+}
+
+bool SimFileSystem::ReplaceFileAtRestart(const String& from, const String& to) {
+  if (OsError e = Fault(FaultKind::Move); e != OsError::None) return false;
+  auto src = Locate(from);
+  auto dst = Locate(to);
+  if (!src || !src->exists || src->is_directory) return Fail(OsError::NotFound);
+  if (!dst) return Fail(OsError::PathNotFound);
+  if (on_rename_at_restart) on_rename_at_restart(from, to);
   return true;
 }
 
@@ -435,6 +445,11 @@ void SimFileSystem::SetInUse(const String& path, bool in_use) {
   if (!at) return;
   if (in_use) in_use_.insert(at->key);
   else in_use_.erase(at->key);
+  SaveState();
+}
+
+void SimFileSystem::ClearInUse() {
+  in_use_.clear();
   SaveState();
 }
 

@@ -53,9 +53,12 @@ class SimFileSystem : public FileSystem {
   // missing ones keep the case given. nullopt for paths the machine cannot hold.
   std::optional<std::filesystem::path> HostPath(const String& path);
   void SetInUse(const String& path, bool in_use);
+  void ClearInUse();
   bool DeleteFileAtRestart(const String& path) override;
+  bool ReplaceFileAtRestart(const String& from, const String& to) override;
   // Where a delete at the next restart is recorded (the machine's registry, as Windows does).
-  std::function<void(const String&)> on_delete_at_restart;
+  // A rename Windows is to do at its next start; to is empty for a delete.
+  std::function<void(const String& from, const String& to)> on_rename_at_restart;
 
  private:
   struct OpenHandle {

@@ -61,7 +61,8 @@ void SimMachine::Init(const fs::path& dir, const MachineLayout& layout) {
   }
   // Keys every Windows installation has.
   for (const char* key : {"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
-                          "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs"})
+                          "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs",
+                          "SYSTEM\\CurrentControlSet\\Control\\Session Manager"})
     machine.services().registry.CreateKey(RegRoot::LocalMachine, key);
 }
 
@@ -76,17 +77,7 @@ SimMachine::SimMachine(fs::path dir) : dir_(std::move(dir)) {
   clock_ = std::make_unique<SimClock>(*settings_);
   dialogs_ = std::make_unique<ScriptedDialogs>(log);
   mutexes_ = std::make_unique<SimMutexes>();
-  // Windows keeps the files to delete at its next start in PendingFileRenameOperations, pairs
-  // of NUL-ended names ("\??\C:\x.dll", then an empty one for a delete).
-  files_->on_delete_at_restart = [this](const String& path) {
-    const char* const key = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
-    registry_->CreateKey(RegRoot::LocalMachine, key);
-    String data;
-    if (auto old = registry_->QueryValue(RegRoot::LocalMachine, key, "PendingFileRenameOperations")) data = old->data;
-    if (!data.empty() && data.back() == '\0') data.pop_back();
-    data += "\\??\\" + path + String(2, '\0') + String(1, '\0');
-    registry_->SetValue(RegRoot::LocalMachine, key, "PendingFileRenameOperations", {REG_TYPE_MULTI_SZ, data});
-  };
+  files_->on_rename_at_restart = [this](const String& from, const String& to) { AddPendingRename(from, to); };
   services_ =
       std::make_unique<Services>(Services{*files_, *profiles_, *registry_, *shell_, *clock_, *dialogs_, *mutexes_});
 }
@@ -101,6 +92,56 @@ fs::path SimMachine::HostPath(const String& windows_path) {
 
 void SimMachine::SetFreeSpace(char drive, uint64_t bytes) { settings_->SetFreeSpace(drive, bytes); }
 void SimMachine::SetInUse(const String& path, bool in_use) { files_->SetInUse(path, in_use); }
+
+namespace {
+
+const char kSessionManagerKey[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+const char kPendingRenames[] = "PendingFileRenameOperations";
+const String kNtPrefix = "\\??\\";
+
+}  // namespace
+
+// Windows keeps what it is to do at its next start in PendingFileRenameOperations: pairs of
+// NUL-ended names ("\??\C:\x.dll.new", then "\??\C:\x.dll", or an empty one for a delete).
+void SimMachine::AddPendingRename(const String& from, const String& to) {
+  registry_->CreateKey(RegRoot::LocalMachine, kSessionManagerKey);
+  String data;
+  if (auto old = registry_->QueryValue(RegRoot::LocalMachine, kSessionManagerKey, kPendingRenames)) data = old->data;
+  if (!data.empty() && data.back() == '\0') data.pop_back();
+  data += kNtPrefix + from + String(1, '\0') + (to.empty() ? String() : kNtPrefix + to) + String(1, '\0') +
+          String(1, '\0');
+  registry_->SetValue(RegRoot::LocalMachine, kSessionManagerKey, kPendingRenames, {REG_TYPE_MULTI_SZ, data});
+}
+
+void SimMachine::Restart() {
+  LogEvent("restart");
+  files_->ClearInUse();
+  const auto pending = registry_->QueryValue(RegRoot::LocalMachine, kSessionManagerKey, kPendingRenames);
+  if (!pending) return;
+  std::vector<String> names;
+  for (size_t start = 0; start < pending->data.size();) {
+    size_t end = pending->data.find('\0', start);
+    if (end == String::npos) end = pending->data.size();
+    String name = pending->data.substr(start, end - start);
+    if (StartsWith(name, kNtPrefix)) name.erase(0, kNtPrefix.size());
+    names.push_back(name);
+    start = end + 1;
+  }
+  // Windows carries out each pair it can and passes over the others (a source gone already).
+  for (size_t i = 0; i + 1 < names.size(); i += 2) {
+    const String& from = names[i];
+    const String& to = names[i + 1];
+    if (from.empty() || !files_->FileExists(from)) continue;
+    if (to.empty()) {
+      files_->DeleteFile(from);
+    } else {
+      if (files_->FileExists(to)) files_->DeleteFile(to);
+      files_->MoveFile(from, to);
+    }
+    LogEvent("at restart: " + (to.empty() ? "deleted " + from : "moved " + from + " to " + to));
+  }
+  registry_->DeleteValue(RegRoot::LocalMachine, kSessionManagerKey, kPendingRenames);
+}
 
 void SimMachine::RunPendingAfterExit() {
   for (const String& batch : shell_->TakePendingBatches())

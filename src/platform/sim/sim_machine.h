@@ -63,11 +63,17 @@ class SimMachine {
   // has ended and released its own files.
   void RunPendingAfterExit();
 
+  // Windows starting again: the programs that held files have ended, and the renames and
+  // deletes left for this moment (MoveFileEx DELAY_UNTIL_REBOOT) are carried out.
+  void Restart();
+
   // Events appended to events.log, one line each ("run <cmd> -> <code>", "open <path> <mode>", ...).
   void LogEvent(const String& line);
   std::vector<String> Events();
 
  private:
+  void AddPendingRename(const String& from, const String& to);
+
   std::filesystem::path dir_;
   FaultPlan faults_;
   std::unique_ptr<MachineSettings> settings_;

@@ -86,6 +86,7 @@ class SimClock : public Clock {
  public:
   explicit SimClock(MachineSettings& settings) : settings_(settings) {}
   LocalDateTime Now() override;
+  void Wait(int) override {}  // simulated time does not pass
 
  private:
   MachineSettings& settings_;

@@ -129,6 +129,10 @@ bool Win32FileSystem::DeleteFileAtRestart(const String& path) {
   return Check(::MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
 }
 
+bool Win32FileSystem::ReplaceFileAtRestart(const String& from, const String& to) {
+  return Check(::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING));
+}
+
 bool Win32FileSystem::DeleteFile(const String& path) { return Check(::DeleteFileA(path.c_str())); }
 bool Win32FileSystem::MoveFile(const String& from, const String& to) {
   return Check(::MoveFileA(from.c_str(), to.c_str()));

@@ -12,6 +12,7 @@ class Win32FileSystem : public FileSystem {
   std::unique_ptr<File> CreateNewFile(const String& path) override;
   bool DeleteFile(const String& path) override;
   bool DeleteFileAtRestart(const String& path) override;
+  bool ReplaceFileAtRestart(const String& from, const String& to) override;
   bool MoveFile(const String& from, const String& to) override;
   bool CreateDirectory(const String& path) override;
   bool RemoveDirectory(const String& path) override;

@@ -274,6 +274,8 @@ LocalDateTime Win32Clock::Now() {
   return {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
 }
 
+void Win32Clock::Wait(int milliseconds) { ::Sleep(static_cast<DWORD>(milliseconds)); }
+
 // ---- dialogs ----
 
 MsgResult Win32Dialogs::MessageBox(const String& text, const String& caption, MsgButtons buttons) {

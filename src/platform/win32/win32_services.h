@@ -43,6 +43,7 @@ class Win32Shell : public Shell {
 class Win32Clock : public Clock {
  public:
   LocalDateTime Now() override;
+  void Wait(int milliseconds) override;
 };
 
 class Win32Dialogs : public Dialogs {
