@@ -377,7 +377,9 @@ if [ -x "$native/src/tools/trevosa" ]; then
   check "its quiet removal exits 0 (was $code)" test "$code" = 0
   check "its quiet removal took the installation directory" test ! -e "$unix_one_dir"
   check "its quiet removal took the Uninstall key" bash -c "! $wine reg query '$uninstall_key'"
-  head -c $(($(stat -c %s "$one/alone/setup.exe") * 2 / 3)) "$one/alone/setup.exe" >"$one/cut.exe"
+  # Cut in the middle of its setup data: a copy cut inside the image is no program Windows starts.
+  one_size=$(stat -c %s "$one/alone/setup.exe")
+  head -c $((image_size + (one_size - image_size) / 2)) "$one/alone/setup.exe" >"$one/cut.exe"
   mkdir -p "$one/cut" && mv "$one/cut.exe" "$one/cut/setup.exe"
   watch "$(winpath "$one/cut")" "\"$(winpath "$one/cut")\\setup.exe\" /VERYSILENT /LOG=C:\\one-file-cut.log"
   check "a cut one-file setup.exe fails with 1603 (was $code)" test "$code" = 1603

@@ -24,7 +24,9 @@ class PartFile : public File {
     position_ += got;
     return got;
   }
-  size_t Write(const void*, size_t) override { throw EWriteError("Unable to write to " + part_.name, OsError::AccessDenied); }
+  size_t Write(const void*, size_t) override {
+    throw EWriteError("Unable to write to " + part_.name, OsError::AccessDenied);
+  }
   int64_t Seek(int64_t offset, SeekOrigin origin) override {
     const int64_t base = origin == SeekOrigin::Begin ? 0
                          : origin == SeekOrigin::Current ? static_cast<int64_t>(position_)
@@ -83,9 +85,9 @@ std::unique_ptr<File> AppendedSetupFiles::OpenFile(const String& path, FileAcces
   if (access != FileAccess::Read) throw EFOpenError("Cannot open file " + path, OsError::AccessDenied);
   // The image's copy is no longer what a signature over the whole file covered: it goes
   // without the certificate table's entry.
-  const bool image = part == &parts_.front();
+  const bool signed_image = part == &parts_.front() && layout_.certificate_entry_at != 0;
   return std::make_unique<PartFile>(OpenProgram(files_, program_file_), *part,
-                                    image ? layout_.certificate_entry_at : 0, image && layout_.certificate_entry_at ? 8 : 0);
+                                    signed_image ? layout_.certificate_entry_at : 0, signed_image ? 8 : 0);
 }
 
 std::unique_ptr<File> AppendedSetupFiles::CreateFile(const String& path, FileShare share) {

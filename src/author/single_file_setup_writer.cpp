@@ -18,7 +18,8 @@ String StubImage(const fs::path& stub) {
   if (!bytes) throw EProjectError("cannot read the setup program " + stub.string());
   const std::optional<PeLayout> layout = ReadPeLayout(std::string_view(*bytes).substr(0, kPeLayoutHeadBytes));
   if (!layout) throw EProjectError(stub.string() + " is no Windows program: a one-file setup needs the real setup.exe");
-  if (layout->image_end > bytes->size()) throw EProjectError(stub.string() + " is cut short: its sections end past the file");
+  if (layout->image_end > bytes->size())
+    throw EProjectError(stub.string() + " is cut short: its sections end past the file");
   String image = bytes->substr(0, static_cast<size_t>(layout->image_end));
   if (layout->certificate_entry_at) image.replace(static_cast<size_t>(layout->certificate_entry_at), 8, 8, '\0');
   if (layout->symbol_table_offset >= layout->image_end)

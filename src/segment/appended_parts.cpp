@@ -91,7 +91,8 @@ std::optional<PeLayout> FindAppendedParts(File& program) {
   program.Seek(0, SeekOrigin::Begin);
   head.resize(program.Read(head.data(), head.size()));
   const std::optional<PeLayout> layout = ReadPeLayout(head);
-  if (!layout || layout->image_end > static_cast<uint64_t>(file_size) - std::min<uint64_t>(file_size, 8)) return std::nullopt;
+  // Section ends are 32-bit sums: image_end + 8 cannot wrap.
+  if (!layout || layout->image_end + kAppendedPartsMagic.size() > static_cast<uint64_t>(file_size)) return std::nullopt;
   char magic[8];
   program.Seek(static_cast<int64_t>(layout->image_end), SeekOrigin::Begin);
   if (program.Read(magic, sizeof magic) != sizeof magic || std::string_view(magic, 8) != kAppendedPartsMagic)

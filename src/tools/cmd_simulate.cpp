@@ -1,6 +1,7 @@
-// trevosa simulate DISTDIR [--dir PATH] [--single-file] [--json]: installs a distribution on a fresh simulated
-// machine as setup /VERYSILENT does, removes it as Windows does, and reports what the install
-// wrote and what the removal left behind, with the reason for each leftover. The exit code is
+// trevosa simulate DISTDIR [--dir PATH] [--single-file] [--json]: installs a distribution on a
+// fresh simulated machine as setup /VERYSILENT does, removes it as Windows does, and reports
+// what the install wrote and what the removal left behind, with the reason for each leftover.
+// --single-file: DISTDIR's setup.exe alone, which carries its setup files. The exit code is
 // the setup program's (0, 1602, 1603, 3010; the process status keeps their low 8 bits): the
 // install's, or the removal's when that is not 0; 1 when a run could not be carried out, 2 a
 // usage error.

@@ -3,6 +3,7 @@
 // validate against the official schemas, and a cut copy fails as the expander fails.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
