@@ -347,6 +347,47 @@ C:\Apps\CON||"CON" (in C:\Apps\CON) is a device name that Windows reserves.
 C:\Apps\Rel.||"Rel." (in C:\Apps\Rel.) ends in a dot
 INPUTS
 
+# --- one setup.exe that carries its setup files ------------------------------------------------
+# The sample built by the native tool as one file from this setup.exe, alone in its folder:
+# installed with /VERYSILENT, registered, and removed by its QuietUninstallString. The installed
+# uninstaller is the program's image, without the setup files.
+if [ -x "$native/src/tools/trevosa" ]; then
+  one=$work/one-file
+  "$native/src/tools/trevosa" build "$root/samples/sample.project.ini" "$one/built" \
+    --stub "$build/src/app/win32/setup.exe" --single-file >"$work/one-file.build.log" 2>&1
+  mkdir -p "$one/alone"
+  cp "$one/built/setup.exe" "$one/alone/"
+  check "the one-file setup.exe is alone in its folder" test "$(ls "$one/alone")" = setup.exe
+  one_dir='C:\Apps\Orbit One'
+  unix_one_dir="$drive_c/Apps/Orbit One"
+  watch "$(winpath "$one/alone")" "\"$(winpath "$one/alone")\\setup.exe\" /VERYSILENT \"/DIR=$one_dir\" /LOG=C:\\one-file.log"
+  check "the one-file setup.exe installs with /VERYSILENT (was $code)" test "$code" = 0
+  check "the one-file install shows no window (showed $windows)" test "$windows" = 0
+  check "the one-file install wrote the files" test -f "$unix_one_dir/bin/orbit.exe"
+  check "the run log says where the setup files came from" grep -q 'Setup files: appended to' "$drive_c/one-file.log"
+  # The image: the one file's first bytes, up to where its sections end (a symbol table of the
+  # build stays behind, as Windows never loads it).
+  image_size=$(stat -c %s "$unix_one_dir/setup.exe")
+  check "the installed uninstaller is the program's image alone" bash -c \
+    "test $image_size -lt $(stat -c %s "$one/alone/setup.exe") && cmp -n $image_size '$unix_one_dir/setup.exe' '$one/alone/setup.exe'"
+  one_command=$($wine reg query "$uninstall_key" /v QuietUninstallString | tr -d '\r' |
+    sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
+  check "the one-file install is registered" test "$one_command" = "\"$one_dir\\setup.exe\" $title /VERYSILENT"
+  watch 'C:\windows' "$one_command"
+  check "its quiet removal exits 0 (was $code)" test "$code" = 0
+  check "its quiet removal took the installation directory" test ! -e "$unix_one_dir"
+  check "its quiet removal took the Uninstall key" bash -c "! $wine reg query '$uninstall_key'"
+  # Cut in the middle of its setup data: a copy cut inside the image is no program Windows starts.
+  one_size=$(stat -c %s "$one/alone/setup.exe")
+  head -c $((image_size + (one_size - image_size) / 2)) "$one/alone/setup.exe" >"$one/cut.exe"
+  mkdir -p "$one/cut" && mv "$one/cut.exe" "$one/cut/setup.exe"
+  watch "$(winpath "$one/cut")" "\"$(winpath "$one/cut")\\setup.exe\" /VERYSILENT /LOG=C:\\one-file-cut.log"
+  check "a cut one-file setup.exe fails with 1603 (was $code)" test "$code" = 1603
+  check "with the expander's error in its run log" grep -q 'Error Expanding Files!!' "$drive_c/one-file-cut.log"
+else
+  echo "(no native build: the one-file setup.exe is left out)"
+fi
+
 # --- one setup at a time per application ---------------------------------------------------
 # The first start waits on its wizard; a second, unattended, ends at once with 1618 and shows
 # nothing; the first is then cancelled by its user.

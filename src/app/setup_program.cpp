@@ -1,5 +1,6 @@
 #include "app/setup_program.h"
 
+#include "app/appended_setup_files.h"
 #include "app/program_start.h"
 #include "app/run_log_lines.h"
 #include "app/segment_set_check.h"
@@ -28,7 +29,7 @@ String UninstallTitleAtStart(Services& services, const ui::StartInfo& start) {
 
 }  // namespace
 
-int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<String>& args) {
+int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<String>& args, const String& program_file) {
   const ProgramStart start = StartProgram(services, args);
   front.SetApplicationTitle(start.title);
   if (start.start.switches.help) {
@@ -61,9 +62,18 @@ int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<Strin
   state.Log = std::move(log);
   dialogs.SetLog(&state.Log);
 
+  // An install from a program that carries its setup files reads them from its own file.
+  std::unique_ptr<AppendedSetupFiles> appended;
+  if (!start.start.uninstall_mode) {
+    appended = OpenAppendedSetupFiles(screen.services().files,
+                                      program_file.empty() ? state.SourceDir + kProgramFileName : program_file,
+                                      state.SourceDir);
+    if (appended) state.Log.Write("Setup files: appended to " + appended->ProgramFile());
+  }
+
   WindowlessFrontEnd windowless;
   FrontEnd& shown_by = start.start.switches.very_silent ? windowless : front;
-  UnzipExpander expander(shown_by);
+  UnzipExpander expander(shown_by, appended.get());
   install::TInstaller installer(txn, uninstall::RemoveTree);
   uninstall::UninstallRun uninstaller(start.start.args);
   uninstall::ScreenCleanup cleanup(&uninstaller);
@@ -76,7 +86,7 @@ int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<Strin
   // needs its segment set.
   const bool may_run = start.start.uninstall_mode
                            ? ClaimSetupOf(run_services, state, UninstallTitleAtStart(run_services, start.start))
-                           : SegmentSetBesideProgram(run_services, state, start.start.args);
+                           : appended || SegmentSetBesideProgram(run_services, state, start.start.args);
   if (may_run) shown_by.Run(screen);
   if (windowless.Stalled()) {
     state.Log.Write("Stopped: the run waited for a user, and /VERYSILENT has none");

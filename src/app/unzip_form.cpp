@@ -16,11 +16,13 @@ String PaddedNumber(uint16_t number) {
 
 }  // namespace
 
-TUNZIP::TUNZIP(ui::TDisplayScreen& screen)
+TUNZIP::TUNZIP(ui::TDisplayScreen& screen, AppendedSetupFiles* appended)
     : TForm("UNZIP"),
-      SegCompEZ1(screen.services().files, screen.services().dialogs, &owner_),
+      SegCompEZ1(appended ? *appended : screen.services().files, screen.services().dialogs, &owner_),
       screen_(screen),
       state_(screen.RunState()),
+      appended_(appended),
+      source_files_(appended ? *appended : screen.services().files),
       owner_(*this) {
   BuildDesign();
 }
@@ -105,7 +107,9 @@ void TUNZIP::ExpandPayload() {
   const String proposed = state_.WorkDir;
   state_.WorkDir.clear();
   try {
-    // Inside the guard: a work directory that cannot be made is an expansion failure too.
+    // Inside the guard: damaged appended setup data, or a work directory that cannot be made,
+    // is an expansion failure too.
+    if (appended_) appended_->Load();
     SegCompEZ1.ForceDirectory(state_.TempDir);
     state_.WorkDir = CreateWorkDir(screen_.services().files, proposed);
     SegCompEZ1.SetTargetPath(state_.WorkDir);
@@ -128,7 +132,7 @@ void TUNZIP::ExpandPayload() {
 void TUNZIP::SegCompEZ1SegBefore(TSegMode, const String&, uint16_t SegNumber) {
   const String number = PaddedNumber(SegNumber);
   ProcessMessages();
-  FileSystem& files = screen_.services().files;
+  FileSystem& files = source_files_;
   const String expected = state_.SourceDir + SegCompEZ1.SegBaseName() + "." + number;
   // Two prompts at most; a segment still missing is left to the component's own box.
   for (int prompt = 0; prompt < 2 && !files.FileExists(expected); ++prompt)
@@ -145,7 +149,7 @@ void TUNZIP::SegCompEZ1SegBefore(TSegMode, const String&, uint16_t SegNumber) {
 }
 
 void TUNZIP::CopyToWorkDir(const String& name) {
-  CopyFileTo(screen_.services().files, state_.SourceDir + name, state_.WorkDir);
+  CopyFileTo(source_files_, state_.SourceDir + name, state_.WorkDir);
   StepProgress();
 }
 
@@ -164,7 +168,7 @@ void TUNZIP::SegCompEZ1CheckFile(String& filepath, TCProcessMode) {
 }
 
 void UnzipExpander::ShowModal(ui::TDisplayScreen& screen) {
-  TUNZIP unzip(screen);
+  TUNZIP unzip(screen, appended_);
   front_.ShowModal(unzip);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "app/appended_setup_files.h"
 #include "app/front_end.h"
 #include "segment/seg_comp_ez.h"
 #include "ui/data_controls.h"
@@ -22,8 +23,9 @@ inline constexpr const char* kExpandErrorMessage = "Error Expanding Files!!";
 
 class TUNZIP : public ui::TForm {
  public:
-  // screen: the setup window whose run state the expansion fills.
-  explicit TUNZIP(ui::TDisplayScreen& screen);
+  // screen: the setup window whose run state the expansion fills. appended: the setup files
+  // the program carries, shown in SourceDir; null when they lie beside it as files.
+  explicit TUNZIP(ui::TDisplayScreen& screen, AppendedSetupFiles* appended = nullptr);
   ~TUNZIP() override;
 
   // Window events.
@@ -64,17 +66,21 @@ class TUNZIP : public ui::TForm {
 
   ui::TDisplayScreen& screen_;
   TRunState& state_;
+  AppendedSetupFiles* appended_;
+  FileSystem& source_files_;  // where SourceDir's setup files are read
   Owner owner_;
 };
 
 // The setup window's expander seam: a TUNZIP shown modally by the front end.
 class UnzipExpander : public ui::ExpanderRunner {
  public:
-  explicit UnzipExpander(FrontEnd& front) : front_(front) {}
+  explicit UnzipExpander(FrontEnd& front, AppendedSetupFiles* appended = nullptr)
+      : front_(front), appended_(appended) {}
   void ShowModal(ui::TDisplayScreen& screen) override;
 
  private:
   FrontEnd& front_;
+  AppendedSetupFiles* appended_;
 };
 
 }  // namespace trevosa::app

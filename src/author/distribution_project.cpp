@@ -50,6 +50,9 @@ DistributionProject ParseProject(std::string_view text, const fs::path& project_
   project.license = HostPath(ini, "License", project_dir);
   project.seg_size = SegSizeFrom(Value(ini, "Project", "Segment Size"));
   project.method = MethodFrom(Value(ini, "Project", "Method"));
+  project.package = {Value(ini, "Project", "Package Identifier"), Value(ini, "Project", "Package Version"),
+                     Value(ini, "Project", "Publisher"),          Value(ini, "Project", "Package License"),
+                     Value(ini, "Project", "Short Description"),  Value(ini, "Project", "Package Locale")};
   for (const String& name : ini.KeyNames("Payload")) {
     String folder = Value(ini, "Payload", name);
     if (folder.empty()) throw EProjectError("[Payload] " + name + ": names no folder");

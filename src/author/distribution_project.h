@@ -7,6 +7,12 @@
 //   License=license.txt              ; the licence the wizard shows (optional)
 //   Segment Size=floppy              ; floppy (1457664 bytes), one (a single segment) or bytes
 //   Method=lh5                       ; coding of the payload: lh5, lzh, rle or none
+//   Package Identifier=Orbit.Notes   ; for package managers (trevosa build --winget), with
+//   Package Version=2.0              ; these defaults: [Setup Screen] Display Version,
+//   Publisher=Orbit Labs             ; [Setup Screen] Publisher,
+//   Package License=Proprietary      ; (required),
+//   Short Description=Notes in orbit ; (required),
+//   Package Locale=en-US             ; en-US
 //
 //   [Payload]
 //   Orbit=app/Orbit                  ; a folder, carried as C:\Orbit on the authoring drive
@@ -52,6 +58,16 @@ struct InstallCfgEntry {
   String section, key, value;
 };
 
+// What package managers are told about the application; a key not given is empty.
+struct PackageKeys {
+  String identifier;         // "Package Identifier"
+  String version;            // "Package Version"
+  String publisher;          // "Publisher"
+  String license;            // "Package License": the licence's name, "MIT" or "Proprietary"
+  String short_description;  // "Short Description"
+  String locale;             // "Package Locale"
+};
+
 struct DistributionProject {
   std::optional<std::filesystem::path> install_cfg;
   std::optional<std::filesystem::path> license;
@@ -61,6 +77,7 @@ struct DistributionProject {
   std::vector<Placement> placements;
   std::vector<String> directories;        // "Installation Directory\data"
   std::vector<InstallCfgEntry> install_cfg_entries;  // in file order
+  PackageKeys package;
 };
 
 // The install.cfg sections a project may carry.

@@ -1,19 +1,31 @@
-// trevosa build PROJECT OUTDIR [--stub SETUP_EXE] [--sign CERT KEY]
+// trevosa build PROJECT OUTDIR [--stub SETUP_EXE] [--sign CERT KEY] [--single-file] [--winget URL]
 // Makes a ready distribution from a project file (see author/distribution_project.h): the
-// setup program, the segment set of the payload, install.cfg, finstall.cfg and license.txt.
-// The setup program is the setup.exe beside this tool unless --stub names one; --sign signs the
-// copy in OUTDIR with Authenticode through osslsigncode.
+// setup program, the segment set of the payload, install.cfg, finstall.cfg and license.txt,
+// and intune-detection.json. The setup program is the setup.exe beside this tool unless --stub
+// names one. --single-file writes setup.exe alone, the other files appended to it; --winget
+// adds the winget manifests of that file; --sign signs setup.exe in OUTDIR with Authenticode
+// through osslsigncode.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <limits>
 #include <memory>
 
 #include "author/distribution_builder.h"
+#include "author/segment_set_file_writer.h"
+#include "author/single_file_setup_writer.h"
+#include "base/sha256.h"
 #include "platform/host_files.h"
+#include "platform/portable/ini_text.h"
+#include "platform/portable/pe_layout.h"
+#include "setup/app_title.h"
 #include "tools/command.h"
+#include "tools/intune_detection.h"
 #include "tools/progress_line.h"
 #include "tools/run_program.h"
 #include "tools/scratch_folder.h"
+#include "tools/winget_manifests.h"
 
 namespace trevosa::tool {
 namespace {
@@ -23,7 +35,11 @@ namespace fs = std::filesystem;
 struct Options {
   fs::path project, out_dir, stub;
   std::vector<std::string> sign;  // CERT KEY
+  bool single_file = false;
+  std::string winget_url;
 };
+
+const char* const kIntuneDetectionFile = "intune-detection.json";
 
 std::string Megabytes(uint64_t bytes) {
   char text[32];
@@ -46,6 +62,69 @@ void Sign(const fs::path& exe, const fs::path& stub, const fs::path& cert, const
                              : "osslsigncode could not sign " + exe.string() + " with " + cert.string());
 }
 
+// The stub's PE layout; nothing for a stand-in that is no Windows program.
+std::optional<PeLayout> StubLayout(const fs::path& stub) {
+  std::ifstream in(stub, std::ios::binary);
+  std::string head(kPeLayoutHeadBytes, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  return ReadPeLayout(head);
+}
+
+std::string FileSha256(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  Sha256 sha;
+  std::vector<char> buffer(1 << 16);
+  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
+    sha.Update(std::string_view(buffer.data(), static_cast<size_t>(in.gcount())));
+  return Sha256Hex(sha.Finish());
+}
+
+// OUTDIR/setup.exe from the folder distribution built in `folder`; the files of an earlier
+// folder build in OUTDIR go, so that setup.exe is alone there.
+void WriteSingleFile(const fs::path& folder, const author::BuildResult& result, const fs::path& stub,
+                     const fs::path& out_dir) {
+  std::vector<author::FileToAppend> files;
+  for (const char* name : {"install.cfg", "finstall.cfg", "license.txt"})
+    if (fs::exists(folder / name)) files.push_back({name, folder / name});
+  for (const String& segment : result.segment_paths) {
+    const String name = ExtractFileName(segment);  // the host file system's paths end in "\disk.001"
+    files.push_back({name, folder / name});
+  }
+  fs::create_directories(out_dir);
+  author::RemoveSegmentFiles(out_dir, "disk");
+  for (const char* name : {"install.cfg", "finstall.cfg", "license.txt"}) fs::remove(out_dir / name);
+  author::WriteSingleFileSetup(stub, files, out_dir / "setup.exe");
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out.flush()) throw Exception("cannot write " + path.string());
+}
+
+// The winget package, checked before anything is built; the installer's checksum comes last.
+WingetPackage WingetPackageOf(const Options& o, const author::DistributionProject& project,
+                              const author::DistributionPlan& plan, const std::optional<PeLayout>& stub,
+                              const String& sha256) {
+  const String architecture = stub ? WingetArchitecture(stub->machine) : String();
+  return WingetPackageFor(project.package, plan.install_cfg, o.winget_url, sha256, architecture);
+}
+
+// The rule Intune detects the installed application by. A stand-in stub counts as the 32-bit
+// program setup.exe is.
+void WriteIntuneDetection(const fs::path& out_dir, const author::DistributionPlan& plan,
+                          const std::optional<PeLayout>& stub) {
+  const IniText cfg(plan.install_cfg);
+  const auto title = cfg.Get("Setup Screen", "Text Line 1");
+  const auto version = cfg.Get("Setup Screen", "Display Version");
+  const bool x86 = !stub || WingetArchitecture(stub->machine) == "x86";
+  WriteText(out_dir / kIntuneDetectionFile,
+            IntuneDetectionJson(title ? StripProfileQuotes(*title) : String(kStartupTitle),
+                                version ? std::optional<String>(StripProfileQuotes(*version)) : std::nullopt, x86));
+}
+
 int RunBuild(const Options& o) {
   try {
     auto host = OpenHostFileSystem();
@@ -53,15 +132,22 @@ int RunBuild(const Options& o) {
     if (!fs::is_regular_file(stub))
       throw Exception("setup program not found: " + stub.string() + " (name one with --stub)");
     if (!fs::is_regular_file(o.project)) throw Exception("project file not found: " + o.project.string());
+    if (!o.winget_url.empty() && !o.single_file)
+      throw Exception("--winget needs --single-file: winget installs from one downloaded file");
     const fs::path project_dir = o.project.has_parent_path() ? o.project.parent_path() : fs::path(".");
     const author::DistributionProject project =
         author::ParseProject(host->ReadWholeFile(o.project.string()), project_dir);
-    const author::DistributionPlan plan = author::PlanDistribution(*host, project);
+    author::DistributionPlan plan = author::PlanDistribution(*host, project);
     for (const String& warning : plan.warnings) std::fprintf(stderr, "warning: %s\n", warning.c_str());
+    // Inside one file the payload needs no cutting for disks.
+    if (o.single_file) plan.seg_size = std::numeric_limits<uint32_t>::max();
+    const std::optional<PeLayout> stub_layout = StubLayout(stub);
+    if (!o.winget_url.empty()) WingetPackageOf(o, project, plan, stub_layout, String(64, '0'));
 
     ScratchFolder scratch("trevosa-build");
+    const fs::path folder = o.single_file ? scratch.path() / "distribution" : o.out_dir;
     ProgressLine progress;
-    auto result = author::BuildDistribution(*host, plan, o.out_dir, stub, scratch.path(),
+    auto result = author::BuildDistribution(*host, plan, folder, stub, scratch.path(),
                                             [&](const author::BuildProgress& p) {
                                               progress.Show("coding archive " + std::to_string(p.archive) + " of " +
                                                             std::to_string(p.archives) + ": " +
@@ -69,10 +155,25 @@ int RunBuild(const Options& o) {
                                                             Megabytes(p.bytes_total));
                                             });
     progress.Clear();
+    if (o.single_file) WriteSingleFile(folder, result, stub, o.out_dir);
     if (!o.sign.empty()) Sign(o.out_dir / "setup.exe", stub, o.sign[0], o.sign[1]);
-    std::printf("%zu file(s), %s, in %zu segment(s); setup.exe%s, install.cfg, finstall.cfg%s written to %s\n",
-                result.files, Megabytes(result.payload_bytes).c_str(), result.segment_paths.size(),
-                o.sign.empty() ? "" : " (signed)", plan.license ? ", license.txt" : "", o.out_dir.string().c_str());
+    WriteIntuneDetection(o.out_dir, plan, stub_layout);
+    fs::path manifests;
+    if (!o.winget_url.empty()) {
+      const WingetPackage package = WingetPackageOf(o, project, plan, stub_layout, FileSha256(o.out_dir / "setup.exe"));
+      manifests = o.out_dir / "winget" / package.identifier / package.version;
+      for (const ManifestFile& file : WingetManifests(package)) WriteText(manifests / file.name, file.text);
+    }
+    if (o.single_file)
+      std::printf("%zu file(s), %s; setup.exe%s with its setup files appended, %s%s written to %s\n", result.files,
+                  Megabytes(result.payload_bytes).c_str(), o.sign.empty() ? "" : " (signed)", kIntuneDetectionFile,
+                  manifests.empty() ? "" : (", " + manifests.lexically_relative(o.out_dir).generic_string()).c_str(),
+                  o.out_dir.string().c_str());
+    else
+      std::printf("%zu file(s), %s, in %zu segment(s); setup.exe%s, install.cfg, finstall.cfg%s, %s written to %s\n",
+                  result.files, Megabytes(result.payload_bytes).c_str(), result.segment_paths.size(),
+                  o.sign.empty() ? "" : " (signed)", plan.license ? ", license.txt" : "", kIntuneDetectionFile,
+                  o.out_dir.string().c_str());
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
@@ -88,11 +189,16 @@ CommandRun DefineBuild(CLI::App& command) {
   command.add_option("--sign", o->sign, "sign setup.exe with this certificate (PEM) and private key")
       ->expected(2)
       ->type_name("CERT KEY");
+  command.add_flag("--single-file", o->single_file,
+                   "write setup.exe alone, the segment set, install.cfg, finstall.cfg and license.txt appended to it");
+  command.add_option("--winget", o->winget_url,
+                     "also write winget manifests for setup.exe downloaded from URL (a URL ending in / is its folder)")
+      ->type_name("URL");
   return [o] { return RunBuild(*o); };
 }
 
 const bool registered =
-    RegisterCommand({"build", "build PROJECT OUTDIR [--stub SETUP_EXE] [--sign CERT KEY]",
+    RegisterCommand({"build", "build PROJECT OUTDIR [--stub SETUP_EXE] [--sign CERT KEY] [--single-file] [--winget URL]",
                      "Makes a ready distribution from an application folder and a project file.", DefineBuild});
 
 }  // namespace

@@ -1,6 +1,7 @@
-// trevosa simulate DISTDIR [--dir PATH] [--json]: installs a distribution on a fresh simulated
-// machine as setup /VERYSILENT does, removes it as Windows does, and reports what the install
-// wrote and what the removal left behind, with the reason for each leftover. The exit code is
+// trevosa simulate DISTDIR [--dir PATH] [--single-file] [--json]: installs a distribution on a
+// fresh simulated machine as setup /VERYSILENT does, removes it as Windows does, and reports
+// what the install wrote and what the removal left behind, with the reason for each leftover.
+// --single-file: DISTDIR's setup.exe alone, which carries its setup files. The exit code is
 // the setup program's (0, 1602, 1603, 3010; the process status keeps their low 8 bits): the
 // install's, or the removal's when that is not 0; 1 when a run could not be carried out, 2 a
 // usage error.
@@ -18,6 +19,7 @@ namespace {
 struct Options {
   std::string distribution;
   std::string dir;
+  bool single_file = false;
   bool json = false;
 };
 
@@ -36,7 +38,11 @@ int RunSimulate(const Options& o) {
     std::fprintf(stderr, "--dir takes a full Windows path such as C:\\Apps\\Orbit, not %s\n", o.dir.c_str());
     return UsageError("simulate");
   }
-  SimulationRequest request{o.distribution, std::nullopt};
+  if (o.single_file && !std::filesystem::is_regular_file(std::filesystem::path(o.distribution) / "setup.exe", ec)) {
+    std::fprintf(stderr, "no setup.exe in %s\n", o.distribution.c_str());
+    return UsageError("simulate");
+  }
+  SimulationRequest request{o.distribution, std::nullopt, o.single_file};
   if (!o.dir.empty()) request.install_dir = o.dir;
   SimulationReport report;
   try {
@@ -55,12 +61,14 @@ CommandRun DefineSimulate(CLI::App& command) {
   command.add_option("DISTDIR", o->distribution, "the distribution folder (setup.exe, disk.001, install.cfg, ...)")
       ->required();
   command.add_option("--dir", o->dir, "the installation directory, passed to setup as /DIR (a Windows path)");
+  command.add_flag("--single-file", o->single_file,
+                   "DISTDIR holds a one-file setup.exe: place it alone and expand it from itself");
   command.add_flag("--json", o->json, "one JSON document instead of text");
   return [o] { return RunSimulate(*o); };
 }
 
 const bool registered = RegisterCommand(
-    {"simulate", "simulate DISTDIR [--dir PATH] [--json]",
+    {"simulate", "simulate DISTDIR [--dir PATH] [--single-file] [--json]",
      "Installs a distribution unattended on a fresh simulated machine, removes it, and reports what "
      "each wrote and left behind.",
      DefineSimulate});

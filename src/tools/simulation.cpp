@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "app/appended_setup_files.h"
 #include "app/setup_program.h"
 #include "app/windowless_front_end.h"
 #include "config/screen_config.h"
@@ -10,6 +11,7 @@
 #include "install/uninstall_registration.h"
 #include "platform/sim/command_line.h"
 #include "platform/sim/machine_settings.h"
+#include "segment/appended_parts.h"
 #include "setup/registry.h"
 #include "setup/run_state.h"
 #include "tools/leftover_reasons.h"
@@ -40,10 +42,20 @@ String FolderName(const fs::path& dir) {
   return dots_only ? String("Setup") : name;
 }
 
-// Copies the distribution folder, with any sub-folders, to source_dir on the machine.
-void PlaceDistribution(sim::SimMachine& machine, const fs::path& from, const String& source_dir) {
-  install::CreateDirectoryWithParents(machine.services().files, source_dir, nullptr);
-  fs::copy(from, machine.HostPath(ExcludeTrailingBackslash(source_dir)), fs::copy_options::recursive);
+// Copies the distribution folder, with any sub-folders, to source_dir on the machine; a one-file
+// setup.exe alone.
+void PlaceDistribution(sim::SimMachine& machine, const fs::path& from, const String& source_dir, bool single_file) {
+  FileSystem& files = machine.services().files;
+  install::CreateDirectoryWithParents(files, source_dir, nullptr);
+  if (!single_file) {
+    fs::copy(from, machine.HostPath(ExcludeTrailingBackslash(source_dir)), fs::copy_options::recursive);
+    return;
+  }
+  const String program = source_dir + app::kProgramFileName;
+  fs::copy_file(from / app::kProgramFileName, machine.HostPath(program));
+  if (!FindAppendedParts(*files.OpenFile(program, FileAccess::Read, FileShare::DenyWrite)))
+    throw Exception((from / app::kProgramFileName).string() +
+                    " carries no setup files: trevosa build --single-file makes one that does");
 }
 
 // "09:05:07 text" -> "text": the clock stands still, the times tell nothing.
@@ -136,7 +148,7 @@ SimulationReport Simulate(const SimulationRequest& request) {
 
   report.distribution = FolderName(request.distribution);
   report.source_dir = "C:\\Downloads\\" + report.distribution + "\\";
-  PlaceDistribution(machine, request.distribution, report.source_dir);
+  PlaceDistribution(machine, request.distribution, report.source_dir, request.single_file);
   const MachineState before = MachineState::Take(machine);
 
   std::vector<String> args{"/VERYSILENT", String("/LOG=") + kInstallLog};

@@ -80,6 +80,9 @@ struct SimulationReport {
 struct SimulationRequest {
   std::filesystem::path distribution;  // a host folder
   std::optional<String> install_dir;   // passed as /DIR
+  // The distribution is a one-file setup.exe: it goes onto the machine alone, and must carry
+  // its setup files.
+  bool single_file = false;
 };
 
 // Runs the install and the removal on a scratch machine that is gone when this returns.

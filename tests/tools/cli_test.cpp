@@ -25,7 +25,8 @@ const CommandCase kCommands[] = {
     {"unpack", "trevosa unpack SETDIR DIR [--base disk] [--key K]", "unpack set"},
     {"screen", "trevosa screen INSTALL_CFG OUT_BMP [--size WxH]", "screen a.cfg b.bmp --size 0x10"},
     {"machine", "trevosa machine init DIR [--old-layout]", "machine init"},
-    {"build", "trevosa build PROJECT OUTDIR [--stub SETUP_EXE] [--sign CERT KEY]", "build p.ini"},
+    {"build", "trevosa build PROJECT OUTDIR [--stub SETUP_EXE] [--sign CERT KEY] [--single-file] [--winget URL]",
+     "build p.ini"},
 };
 
 TEST_F(CliTest, EveryCommandHasHelpAndRefusesBadArgumentsWithTwo) {

@@ -12,5 +12,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   for (int i = 1; i < __argc; ++i) args.emplace_back(__argv[i]);
   trevosa::Win32Machine machine;
   trevosa::app::Win32FrontEnd front_end(machine.services());
-  return trevosa::app::RunSetupProgram(machine.services(), front_end, args);
+  // The program's own file: a one-file setup.exe carries its setup files appended to it.
+  char program[MAX_PATH * 4] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, program, sizeof program);
+  const trevosa::String program_file = length > 0 && length < sizeof program ? program : "";
+  return trevosa::app::RunSetupProgram(machine.services(), front_end, args, program_file);
 }
