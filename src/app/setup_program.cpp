@@ -41,7 +41,7 @@ int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<Strin
   UnattendedDialogs unattended;
   LoggedDialogs dialogs(start.start.switches.Unattended() ? unattended : services.dialogs);
   Services run_services{services.files, services.profiles, services.registry, services.shell, services.clock, dialogs,
-                            services.mutexes};
+                        services.mutexes, services.elevation};
   RunLog log;
   if (!OpenRunLog(run_services, start, log)) {
     // The administrator asked for a record of the run; a run without it would look like one

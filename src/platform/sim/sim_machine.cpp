@@ -49,6 +49,7 @@ void SimMachine::Init(const fs::path& dir, const MachineLayout& layout) {
         {"Programs", profile + "\\Start Menu\\Programs"},
         {"Startup", profile + "\\Start Menu\\Programs\\Startup"},
         {"AppData", profile + "\\Application Data"},
+        {"Local AppData", profile + "\\Local Settings\\Application Data"},
     };
     RegistryStore& reg = machine.services().registry;
     reg.CreateKey(RegRoot::CurrentUser, kShellFoldersKey);
@@ -57,7 +58,8 @@ void SimMachine::Init(const fs::path& dir, const MachineLayout& layout) {
       reg.SetValue(RegRoot::CurrentUser, kShellFoldersKey, name, RegValue{REG_TYPE_SZ, path});
     }
   } else {
-    for (const char* sub : {"\\Desktop", "\\Start Menu\\Programs\\StartUp"}) MakeDirs(files, w + sub);
+    for (const char* sub : {"\\Desktop", "\\Start Menu\\Programs\\StartUp", "\\Local Settings\\Application Data"})
+      MakeDirs(files, w + sub);
   }
   // Keys every Windows installation has.
   for (const char* key : {"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
@@ -76,6 +78,7 @@ SimMachine::SimMachine(fs::path dir) : dir_(std::move(dir)) {
   clock_ = std::make_unique<SimClock>(*settings_);
   dialogs_ = std::make_unique<ScriptedDialogs>(log);
   mutexes_ = std::make_unique<SimMutexes>();
+  elevation_ = std::make_unique<SimElevation>(*files_, *settings_, log);
   // Windows keeps the files to delete at its next start in PendingFileRenameOperations, pairs
   // of NUL-ended names ("\??\C:\x.dll", then an empty one for a delete).
   files_->on_delete_at_restart = [this](const String& path) {
@@ -88,7 +91,7 @@ SimMachine::SimMachine(fs::path dir) : dir_(std::move(dir)) {
     registry_->SetValue(RegRoot::LocalMachine, key, "PendingFileRenameOperations", {REG_TYPE_MULTI_SZ, data});
   };
   services_ =
-      std::make_unique<Services>(Services{*files_, *profiles_, *registry_, *shell_, *clock_, *dialogs_, *mutexes_});
+      std::make_unique<Services>(Services{*files_, *profiles_, *registry_, *shell_, *clock_, *dialogs_, *mutexes_, *elevation_});
 }
 
 SimMachine::~SimMachine() = default;
@@ -99,6 +102,7 @@ fs::path SimMachine::HostPath(const String& windows_path) {
   return *host;
 }
 
+void SimMachine::SetElevated(bool elevated) { settings_->Set("Machine", "Elevated", elevated ? "1" : "0"); }
 void SimMachine::SetFreeSpace(char drive, uint64_t bytes) { settings_->SetFreeSpace(drive, bytes); }
 void SimMachine::SetInUse(const String& path, bool in_use) { files_->SetInUse(path, in_use); }
 
