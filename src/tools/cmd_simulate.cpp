@@ -1,6 +1,7 @@
-// trevosa simulate DISTDIR [--dir PATH] [--json]: installs a distribution on a fresh simulated
-// machine as setup /VERYSILENT does, removes it as Windows does, and reports what the install
-// wrote and what the removal left behind, with the reason for each leftover. The exit code is
+// trevosa simulate DISTDIR [--dir PATH] [--current-user] [--json]: installs a distribution on a
+// fresh simulated machine as setup /VERYSILENT does (/CURRENTUSER with --current-user), removes it
+// as Windows does, and reports what the install wrote and what the removal left behind, with the
+// reason for each leftover. The exit code is
 // the setup program's (0, 1602, 1603, 3010; the process status keeps their low 8 bits): the
 // install's, or the removal's when that is not 0; 1 when a run could not be carried out, 2 a
 // usage error.
@@ -18,6 +19,7 @@ namespace {
 struct Options {
   std::string distribution;
   std::string dir;
+  bool current_user = false;
   bool json = false;
 };
 
@@ -36,7 +38,7 @@ int RunSimulate(const Options& o) {
     std::fprintf(stderr, "--dir takes a full Windows path such as C:\\Apps\\Orbit, not %s\n", o.dir.c_str());
     return UsageError("simulate");
   }
-  SimulationRequest request{o.distribution, std::nullopt};
+  SimulationRequest request{o.distribution, std::nullopt, o.current_user};
   if (!o.dir.empty()) request.install_dir = o.dir;
   SimulationReport report;
   try {
@@ -55,12 +57,14 @@ CommandRun DefineSimulate(CLI::App& command) {
   command.add_option("DISTDIR", o->distribution, "the distribution folder (setup.exe, disk.001, install.cfg, ...)")
       ->required();
   command.add_option("--dir", o->dir, "the installation directory, passed to setup as /DIR (a Windows path)");
+  command.add_flag("--current-user", o->current_user,
+                   "install for the current user alone, passing /CURRENTUSER (the distribution must allow it)");
   command.add_flag("--json", o->json, "one JSON document instead of text");
   return [o] { return RunSimulate(*o); };
 }
 
 const bool registered = RegisterCommand(
-    {"simulate", "simulate DISTDIR [--dir PATH] [--json]",
+    {"simulate", "simulate DISTDIR [--dir PATH] [--current-user] [--json]",
      "Installs a distribution unattended on a fresh simulated machine, removes it, and reports what "
      "each wrote and left behind.",
      DefineSimulate});

@@ -80,6 +80,7 @@ struct SimulationReport {
 struct SimulationRequest {
   std::filesystem::path distribution;  // a host folder
   std::optional<String> install_dir;   // passed as /DIR
+  bool current_user = false;           // passed as /CURRENTUSER: installed for the current user alone
 };
 
 // Runs the install and the removal on a scratch machine that is gone when this returns.
