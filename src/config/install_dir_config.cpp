@@ -14,7 +14,8 @@ bool IsRegistryLookup(const String& main_directory) { return StartsWith(main_dir
 
 String ResolveRegistryLookup(RegistryStore& registry, const String& main_directory,
                              bool under_program_files, const String& drive_root) {
-  return ResolveRegistryLookupUnder(registry, main_directory, DefaultInstallDir(String(), under_program_files, drive_root));
+  const String base = DefaultInstallDir(String(), under_program_files, drive_root);
+  return ResolveRegistryLookupUnder(registry, main_directory, base);
 }
 
 String ResolveRegistryLookupUnder(RegistryStore& registry, const String& main_directory, const String& fallback_base) {

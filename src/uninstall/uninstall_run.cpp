@@ -28,7 +28,8 @@ String LogTitle(Services& services, const String& dir) {
 }
 
 InstallScope LogScope(Services& services, const String& dir) {
-  const String scope = TIniFile(services.profiles, dir + kUninstallLogName).ReadString(install::kNameSection, install::kScopeKey, "");
+  const TIniFile log(services.profiles, dir + kUninstallLogName);
+  const String scope = log.ReadString(install::kNameSection, install::kScopeKey, "");
   return SameTextAZ(scope, install::kUserScope) ? InstallScope::User : InstallScope::Machine;
 }
 
