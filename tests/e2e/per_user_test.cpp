@@ -82,7 +82,11 @@ class PerUser : public ::testing::Test {
     sim::MachineSnapshot after = Snapshot();
     after.Erase("file c/install.log");
     after.Erase("file c/WINDOWS/uninstall.log");
-    return UnexplainedDifferences(before, after, SampleLeftOvers());
+    std::vector<LeftOver> left_overs = SampleLeftOvers();
+    left_overs.push_back({"key [HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\uninstall]",
+                          "the user's list of installed programs, which the first per-user install creates; it is "
+                          "Windows' list, not the application's"});
+    return UnexplainedDifferences(before, after, left_overs);
   }
   sim::SimMachine& machine() { return machine_.machine(); }
   FileSystem& files() { return machine_.files(); }
@@ -181,6 +185,8 @@ const Refusal kRefusals[] = {
     {"ini_and_local_machine_entries", {"user or machine", true, false}, {},
      kNotAlone + "writes the INI file C:\\WINDOWS\\orbit.ini, in the Windows directory" + kAdminOnly},
 };
+
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
 
 class PerUserRefusals : public PerUser, public ::testing::WithParamInterface<Refusal> {};
 

@@ -63,8 +63,12 @@ TEST(ChooseInstallScope, SwitchesChooseWithinTheOffer) {
     switches.all_users = c.all_users;
     const ScopeChoice choice = ChooseInstallScope(c.offer, switches, "Orbit");
     EXPECT_EQ(choice.refusal.has_value(), c.refusal != nullptr);
-    if (c.refusal && choice.refusal) EXPECT_TRUE(StartsWith(*choice.refusal, c.refusal)) << *choice.refusal;
-    if (!c.refusal) EXPECT_EQ(choice.scope, c.scope);
+    if (c.refusal && choice.refusal) {
+      EXPECT_TRUE(StartsWith(*choice.refusal, c.refusal)) << *choice.refusal;
+    }
+    if (!c.refusal) {
+      EXPECT_EQ(choice.scope, c.scope);
+    }
   }
   EXPECT_EQ(RegistrationRoot(M), RegRoot::LocalMachine);
   EXPECT_EQ(RegistrationRoot(U), RegRoot::CurrentUser);
