@@ -388,6 +388,46 @@ else
   echo "(no native build: the one-file setup.exe is left out)"
 fi
 
+# --- for the current user alone, without administrator rights -------------------------------
+# The same payload as a distribution that installs per user: only files of its installation
+# directory and entries below HKEY_CURRENT_USER. /CURRENTUSER /VERYSILENT puts it into the user's
+# Programs folder of the local application data folder and registers it under HKEY_CURRENT_USER;
+# the registered QuietUninstallString removes it; the machine's Uninstall key stays as it was.
+user_dist=$work/dist-user
+mkdir -p "$user_dist"
+cp "$dist"/disk.* "$dist/setup.exe" "$user_dist/"
+grep -a '^Installation Directory' "$sample/finstall.cfg" >"$user_dist/finstall.cfg"
+sed -e 's/^Count=6\r$/Count=2\r/' -e '/^INIREG [0-3]=/d' -e 's/^INIREG 4=/INIREG 0=/' -e 's/^INIREG 5=/INIREG 1=/' \
+  -e '/^\[Setup Screen\]\r$/a Install Scope=machine or user\r' "$sample/install.cfg" >"$user_dist/install.cfg"
+machine_uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+$wine reg query "$machine_uninstall" /s 2>/dev/null | tr -d '\r' >"$work/machine-uninstall.before"
+user_uninstall_key="HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$title"
+local_appdata=$($wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' /v 'Local AppData' |
+  tr -d '\r' | sed -n 's/^ *Local AppData *REG_SZ *//p')
+user_dir="$local_appdata\\Programs\\Orbit Labs\\Orbit Notes"
+watch "$(winpath "$user_dist")" "\"$(winpath "$user_dist")\\setup.exe\" /CURRENTUSER /VERYSILENT /LOG=C:\\user-install.log"
+check "/CURRENTUSER /VERYSILENT install exits 0 (was $code)" test "$code" = 0
+check "/CURRENTUSER installs into the user's Programs folder ($user_dir)" test -f "$(unix_of "$user_dir")/bin/orbit.exe"
+check "/CURRENTUSER says so in the run log" grep -q 'for the current user' "$drive_c/user-install.log"
+check "reg query under HKCU finds the per-user Uninstall key" bash -c "$wine reg query '$user_uninstall_key' /v DisplayName"
+user_quiet=$($wine reg query "$user_uninstall_key" /v QuietUninstallString | tr -d '\r' |
+  sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
+check "its QuietUninstallString names the user's setup.exe with /CURRENTUSER" \
+  test "$user_quiet" = "\"$user_dir\\setup.exe\" /CURRENTUSER $title /VERYSILENT"
+$wine reg query "$machine_uninstall" /s 2>/dev/null | tr -d '\r' >"$work/machine-uninstall.installed"
+check "the per-user install leaves the machine's Uninstall key untouched" \
+  cmp "$work/machine-uninstall.before" "$work/machine-uninstall.installed"
+watch 'C:\windows' "$user_quiet /LOG=C:\\user-uninstall.log"
+check "the per-user QuietUninstallString removal exits 0 (was $code)" test "$code" = 0
+check "the per-user removal took the installation directory" test ! -e "$(unix_of "$user_dir")"
+check "the per-user removal took the HKCU Uninstall key" bash -c "! $wine reg query '$user_uninstall_key'"
+$wine reg query "$machine_uninstall" /s 2>/dev/null | tr -d '\r' >"$work/machine-uninstall.after"
+check "the per-user removal leaves the machine's Uninstall key untouched" \
+  cmp "$work/machine-uninstall.before" "$work/machine-uninstall.after"
+watch "$(winpath "$dist")" "$setup_exe /CURRENTUSER /VERYSILENT /LOG=C:\\refused-user.log"
+check "/CURRENTUSER of a distribution for all users only fails with 1603 (was $code)" test "$code" = 1603
+check "and its run log says why" grep -q 'can only be installed for all users' "$drive_c/refused-user.log"
+
 # --- one setup at a time per application ---------------------------------------------------
 # The first start waits on its wizard; a second, unattended, ends at once with 1618 and shows
 # nothing; the first is then cancelled by its user.

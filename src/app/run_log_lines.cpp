@@ -20,6 +20,8 @@ String ModeText(const ProgramStart& start) {
   if (s.NoCancel()) mode += ", no cancel";
   if (s.suppress_msg_boxes) mode += ", message boxes suppressed";
   if (s.dir) mode += ", directory " + *s.dir;
+  // Per user is what an administrator reading the log would not expect.
+  if (start.start.scope == InstallScope::User) mode += ", " + ScopeWords(InstallScope::User);
   return mode;
 }
 

@@ -1,6 +1,7 @@
 #include "app/setup_program.h"
 
 #include "app/appended_setup_files.h"
+#include "app/elevated_copy.h"
 #include "app/program_start.h"
 #include "app/run_log_lines.h"
 #include "app/segment_set_check.h"
@@ -30,11 +31,17 @@ String UninstallTitleAtStart(Services& services, const ui::StartInfo& start) {
 }  // namespace
 
 int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<String>& args, const String& program_file) {
-  const ProgramStart start = StartProgram(services, args);
+  const ProgramStart start = StartProgram(services, args, program_file);
   front.SetApplicationTitle(start.title);
   if (start.start.switches.help) {
     front.ShowHelp(SetupSwitchesHelp());
     return kExitSuccess;
+  }
+  // Before anything is written, the run log included: the copy writes its own.
+  std::optional<ElevatedRun> elevated;
+  if (NeedsElevatedCopy(services, start)) {
+    elevated = services.elevation.RunSelfElevated(ElevatedCopyParameters(start, args));
+    if (elevated->outcome == ElevatedRun::Outcome::Ran) return elevated->exit_code;
   }
 
   // Unattended, no box is shown: each gets its documented answer. Every box, shown or not,
@@ -42,7 +49,7 @@ int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<Strin
   UnattendedDialogs unattended;
   LoggedDialogs dialogs(start.start.switches.Unattended() ? unattended : services.dialogs);
   Services run_services{services.files, services.profiles, services.registry, services.shell, services.clock, dialogs,
-                            services.mutexes};
+                        services.mutexes, services.elevation};
   RunLog log;
   if (!OpenRunLog(run_services, start, log)) {
     // The administrator asked for a record of the run; a run without it would look like one
@@ -51,6 +58,16 @@ int RunSetupProgram(Services& services, FrontEnd& front, const std::vector<Strin
     return kExitFailed;
   }
   WriteLogHeader(run_services, start, args, log);
+  // Refused before anything is done: the scope asked for, or the rights it needs.
+  if (elevated || start.scope_refusal) {
+    const String text = elevated ? ElevationFailedText(start, elevated->reason) : *start.scope_refusal;
+    const int code = elevated && elevated->outcome == ElevatedRun::Outcome::Declined ? kExitCancelled : kExitFailed;
+    log.Write("Stopped: " + text);
+    dialogs.SetLog(&log);
+    dialogs.MessageBox(text, kInstallTitle, MsgButtons::OK);
+    WriteLogResult(code, log);
+    return code;
+  }
   // An install that a power loss or a kill ended half-way is undone before anything else.
   for (const transaction::Recovered& r :
        transaction::RecoverUnfinishedInstalls(run_services, [&log](const String& line) { log.Write(line); }))

@@ -5,10 +5,13 @@
 
 #include "compress/compress.h"
 #include "compress/dos_time.h"
+#include "config/config_lists.h"
 #include "config/install_dir_config.h"
 #include "platform/portable/ini_text.h"
 #include "setup/app_title.h"
+#include "setup/install_scope.h"
 #include "setup/path_macros.h"
+#include "setup/per_user_limits.h"
 #include "setup/run_state.h"
 
 namespace trevosa::author {
@@ -111,7 +114,7 @@ String StartingInstallCfg(FileSystem& host, const DistributionProject& project) 
 
 // The installation directory install.cfg proposes, with its trailing backslash; a registry
 // lookup is taken at its fallback.
-String ProposedInstallDir(const IniText& cfg) {
+String ProposedInstallDir(const IniText& cfg, bool per_user) {
   auto read = [&](const char* key, const String& def) {
     auto v = cfg.Get("Setup Screen", key);
     return v ? StripProfileQuotes(*v) : def;
@@ -125,7 +128,8 @@ String ProposedInstallDir(const IniText& cfg) {
       main = at == String::npos ? String() : main.substr(at + 1);
     }
   }
-  String dir = config::DefaultInstallDir(main, under_program_files, String(kCheckWindowsDir).substr(0, 3));
+  String dir = per_user ? kCheckUserProgramsDir + main
+                        : config::DefaultInstallDir(main, under_program_files, String(kCheckWindowsDir).substr(0, 3));
   if (dir.empty() || dir.back() != '\\') dir += '\\';
   return dir;
 }
@@ -139,7 +143,8 @@ class Planner {
     IniText cfg(starting);
     for (const auto& e : project_.install_cfg_entries) cfg.Set(e.section, e.key, e.value);
     CheckTitle(cfg);
-    install_dir_ = ProposedInstallDir(cfg);
+    ReadScopeOffer(cfg);
+    install_dir_ = ProposedInstallDir(cfg, scope_offer_.AllowsPerUser());
     plan_.seg_size = project_.seg_size;
     plan_.method = project_.method;
     AddLicense();
@@ -148,6 +153,7 @@ class Planner {
     AddDirectories();
     CheckLines();
     CheckNamedFiles(cfg);
+    CheckPerUserRecords(cfg);
     String finstall;
     for (const auto& l : lines_) finstall += l.line + "\r\n";
     plan_.finstall_cfg = finstall;
@@ -218,7 +224,7 @@ class Planner {
       if (key.size() < 4 || !SameTextAZ(key.substr(0, 3), "C:\\"))
         throw EProjectError(where + ": name a payload file or folder by its path on the authoring drive, C:\\...");
       Rule rule{key, std::nullopt};
-      if (!p.destination.empty()) rule.destination = ParseDestination(p.destination, where);
+      if (!p.destination.empty()) rule.destination = CheckedDestination(p.destination, where);
       rules.push_back(std::move(rule));
     }
     for (const auto& staged : staged_) {
@@ -254,7 +260,7 @@ class Planner {
       String key = text;
       while (!key.empty() && key.back() == '\\') key.pop_back();
       const String where = "[Directories] " + text;
-      Destination d = ParseDestination(key, where);
+      Destination d = CheckedDestination(key, where);
       lines_.push_back({JoinFields(d, {}) + ",", TargetDir(d, {}, install_dir_), String(kCheckWorkDir), where});
     }
   }
@@ -306,6 +312,46 @@ class Planner {
                           "\" holds a backslash, which cannot be in the name of the application's Add/Remove entry");
   }
 
+  // [Setup Screen] Install Scope, read as the setup program reads it; a value it would not know
+  // is refused rather than taken for "machine".
+  void ReadScopeOffer(const IniText& cfg) {
+    const auto value = cfg.Get("Setup Screen", kInstallScopeKey);
+    if (!value) return;
+    const auto offer = ParseScopeOffer(StripProfileQuotes(*value));
+    if (!offer)
+      throw EProjectError(String("[Setup Screen] ") + kInstallScopeKey + "=" + *value +
+                          ": give machine, user, user or machine, or machine or user");
+    scope_offer_ = *offer;
+  }
+
+  String PerUserWords() const {
+    return String("a distribution that may be installed for the current user alone (") + kInstallScopeKey + "=" +
+           ScopeOfferText(scope_offer_) + ") has no administrator rights";
+  }
+
+  Destination CheckedDestination(const String& text, const String& where) {
+    Destination d = ParseDestination(text, where);
+    if (scope_offer_.AllowsPerUser() && IsMachineWide(d.dir))
+      throw EProjectError(where + ": " + d.word + " is a folder all users share, where " + PerUserWords() +
+                          " to write; place the files in the Installation Directory");
+    return d;
+  }
+
+  // Without administrator rights an install writes neither INI files (in the Windows directory)
+  // nor keys below HKEY_LOCAL_MACHINE.
+  void CheckPerUserRecords(const IniText& cfg) {
+    if (!scope_offer_.AllowsPerUser()) return;
+    const auto count_text = cfg.Get("INI\\Registry", "Count");
+    const auto count = count_text ? ParseInteger(StripProfileQuotes(*count_text)) : std::nullopt;
+    for (int32_t i = 0; count && i < std::min(*count, config::kMaxIniRegEntries); ++i) {
+      const String key = "INIREG " + std::to_string(i);
+      const auto record = cfg.Get("INI\\Registry", key);
+      if (!record) continue;
+      if (const auto problem = PerUserIniRegProblem(StripProfileQuotes(*record), kCheckWindowsDir))
+        throw EProjectError("[INI\\Registry] " + key + ": " + *problem + ", where " + PerUserWords() + " to write");
+    }
+  }
+
   // Pictures and programs install.cfg names on the authoring drive must be in the payload.
   void CheckNamedFiles(const IniText& cfg) {
     auto check = [&](const String& where, const String& path) {
@@ -325,6 +371,7 @@ class Planner {
   const DistributionProject& project_;
   DistributionPlan plan_;
   String install_dir_;
+  ScopeOffer scope_offer_;
   std::vector<StagedFile> staged_;
   std::vector<PlannedLine> lines_;
 };

@@ -32,9 +32,14 @@ struct DistributionPlan {
 // with Windows in C:\WINDOWS. Paths must stay below the Win32 limit of 260 characters there.
 inline constexpr const char* kCheckWindowsDir = "C:\\WINDOWS";
 inline constexpr const char* kCheckWorkDir = "C:\\WINDOWS\\Temp\\trevosa_000000\\";
+// A distribution that may be installed per user is checked in the user's Programs folder.
+inline constexpr const char* kCheckUserProgramsDir =
+    "C:\\Documents and Settings\\User\\Local Settings\\Application Data\\Programs\\";
 inline constexpr size_t kMaxPathLength = 259;
 
-// Throws EProjectError when the project cannot be built.
+// Throws EProjectError when the project cannot be built. A distribution that may be installed per
+// user ([Setup Screen] Install Scope) is refused when it would write where only an administrator
+// may (setup/per_user_limits.h).
 DistributionPlan PlanDistribution(FileSystem& host, const DistributionProject& project);
 
 }  // namespace trevosa::author

@@ -14,11 +14,16 @@ bool IsRegistryLookup(const String& main_directory) { return StartsWith(main_dir
 
 String ResolveRegistryLookup(RegistryStore& registry, const String& main_directory,
                              bool under_program_files, const String& drive_root) {
+  const String base = DefaultInstallDir(String(), under_program_files, drive_root);
+  return ResolveRegistryLookupUnder(registry, main_directory, base);
+}
+
+String ResolveRegistryLookupUnder(RegistryStore& registry, const String& main_directory, const String& fallback_base) {
   String rest = main_directory;
   const String root_name = SplitFirst(rest, ',');
   String key_path = SplitFirst(rest, ',');
   const String value_name = SplitFirst(rest, ',');
-  const String fallback = DefaultInstallDir(rest, under_program_files, drive_root);
+  const String fallback = fallback_base + rest;
   if (key_path.empty() || key_path[0] != '\\') key_path = "\\" + key_path;
 
   TRegistry reg(registry);

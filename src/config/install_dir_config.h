@@ -17,5 +17,7 @@ bool IsRegistryLookup(const String& main_directory);
 // is missing, the value is missing or empty, or the value is not a string.
 String ResolveRegistryLookup(RegistryStore& registry, const String& main_directory,
                              bool under_program_files, const String& drive_root);
+// The same with the fallback directory below fallback_base (with trailing backslash).
+String ResolveRegistryLookupUnder(RegistryStore& registry, const String& main_directory, const String& fallback_base);
 
 }  // namespace trevosa::config

@@ -32,9 +32,9 @@ int CompareVersionTexts(const String& a, const String& b) {
 }
 
 std::optional<String> DowngradeRefusal(RegistryStore& registry, const String& title,
-                                       const std::optional<String>& new_version) {
+                                       const std::optional<String>& new_version, RegRoot root) {
   if (!new_version || new_version->empty()) return std::nullopt;
-  const auto installed = registry.QueryValue(RegRoot::LocalMachine, String(kUninstallKey + 1) + title, "DisplayVersion");
+  const auto installed = registry.QueryValue(root, String(kUninstallKey + 1) + title, "DisplayVersion");
   if (!installed || installed->type != REG_TYPE_SZ || installed->data.empty()) return std::nullopt;
   if (CompareVersionTexts(installed->data, *new_version) <= 0) return std::nullopt;
   return "A newer version of \"" + title + "\" (" + installed->data +

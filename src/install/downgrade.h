@@ -14,9 +14,9 @@ namespace trevosa::install {
 // or higher.
 int CompareVersionTexts(const String& a, const String& b);
 
-// The box text when the version registered for title is higher than new_version; nothing when
-// it is not, or when either is unknown.
+// The box text when the version registered for title (below root: the install's scope) is
+// higher than new_version; nothing when it is not, or when either is unknown.
 std::optional<String> DowngradeRefusal(RegistryStore& registry, const String& title,
-                                       const std::optional<String>& new_version);
+                                       const std::optional<String>& new_version, RegRoot root = RegRoot::LocalMachine);
 
 }  // namespace trevosa::install

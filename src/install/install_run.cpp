@@ -10,6 +10,7 @@
 #include "install/shortcut_log.h"
 #include "install/uninstall_log_sections.h"
 #include "install/uninstall_registration.h"
+#include "setup/per_user_limits.h"
 #include "setup/routines.h"
 #include "setup/window_routines.h"
 
@@ -24,6 +25,8 @@ const char* const kSetupFiles[] = {"Installation Directory,C:\\setup.exe",
 
 // A newer version of the application is installed; nothing is done.
 TREVOSA_EXCEPTION(EDowngradeRefused, Exception);
+// A per-user install of a distribution that writes where only an administrator may; nothing is done.
+TREVOSA_EXCEPTION(EPerUserRefused, Exception);
 
 // The source is missing because an earlier line of the file list moved it into place already.
 bool SourceGone(FileSystem& files, const String& source) { return !files.FileExists(source); }
@@ -76,8 +79,13 @@ void TInstallRun::InstallRun() {
   Note("Installing \"" + title_ + "\" into " + install_dir_);
   try {
     if (!state_.Switches.allow_downgrade)
-      if (const auto refusal = DowngradeRefusal(services_.registry, title_, state_.DisplayVersion))
+      if (const auto refusal =
+              DowngradeRefusal(services_.registry, title_, state_.DisplayVersion, RegistrationRoot(state_.Scope)))
         throw EDowngradeRefused(*refusal);
+    if (state_.Scope == InstallScope::User)
+      if (const auto problem = PerUserProblem(state_.InstallFileList, state_.IniRegEntries, windows_dir_))
+        throw EPerUserRefused("Setup cannot install \"" + title_ + "\" for the current user alone: it " + *problem +
+                              ", which only an administrator may change.");
     txn_.Begin(title_, install_dir_, {state_.WorkDir});
     OpenLog();
     EraseOldEntries(services_, state_.IniRegEntries, previous_, *this);
@@ -106,10 +114,11 @@ void TInstallRun::InstallRun() {
     WriteIniRegEntries(services_, state_.IniRegEntries, log_, *this);
     if (!RegisterUninstall(services_,
                            {title_, install_dir_, state_.DisplayVersion, state_.Publisher, state_.DisplayIcon,
-                            installed_bytes_},
+                            installed_bytes_, state_.Scope},
                            *this))
-      throw ERegistryException("Failed to create key " + RegistrationKeyName(title_));
+      throw ERegistryException("Failed to create key " + RegistrationKeyName(title_, state_.Scope));
     log_.Write(kNameSection, kTitleKey, title_);
+    if (state_.Scope == InstallScope::User) log_.Write(kNameSection, kScopeKey, kUserScope);
     log_.Close();
     CommitInstall();
   } catch (const std::exception& e) {
@@ -309,7 +318,9 @@ void TInstallRun::InstallFile(const String& source, const String& dir, const Str
       Note("Copied " + written + " (" + std::to_string(CountInstalled(written)) + " bytes)");
     }
   }
-  if (IsSharedDir(dir) && !CountedBefore(written))
+  // A per-user install never gets here with a shared file (PerUserProblem); it would have no
+  // right to count one either.
+  if (state_.Scope == InstallScope::Machine && IsSharedDir(dir) && !CountedBefore(written))
     Note("Shared use of " + written + " counted: " + std::to_string(CountSharedUse(services_.registry, written, was_there)));
   if (listed_later) {
     services_.files.DeleteFile(source);

@@ -31,5 +31,8 @@ inline constexpr const char* kNameSection = "Name";
 inline constexpr const char* kTitleKey = "Title";
 inline constexpr const char* kIncompleteKey = "Incomplete";
 inline constexpr const char* kErrorKey = "Error";
+// "Scope" = "user" for an install for the current user alone; absent for one for all users.
+inline constexpr const char* kScopeKey = "Scope";
+inline constexpr const char* kUserScope = "user";
 
 }  // namespace trevosa::install

@@ -6,12 +6,12 @@
 
 namespace trevosa::install {
 
-String UninstallCommand(const String& install_dir, const String& title) {
-  return "\"" + install_dir + "setup.exe\" " + title;
+String UninstallCommand(const String& install_dir, const String& title, InstallScope scope) {
+  return "\"" + install_dir + "setup.exe\" " + (scope == InstallScope::User ? "/CURRENTUSER " : "") + title;
 }
 
-String RegistrationKeyName(const String& title) {
-  return RegRootName(RegRoot::LocalMachine) + String(kUninstallKey) + title;
+String RegistrationKeyName(const String& title, InstallScope scope) {
+  return RegRootName(RegistrationRoot(scope)) + String(kUninstallKey) + title;
 }
 
 String InstallDateText(const LocalDateTime& date) {
@@ -24,12 +24,12 @@ bool RegisterUninstall(Services& services, const UninstallEntry& entry, RunDispl
   display.SetStatus("Creating Uninstaller");
   display.Pump();
   TRegistry reg(services.registry);
-  reg.SetRootKey(RegRoot::LocalMachine);
+  reg.SetRootKey(RegistrationRoot(entry.scope));
   if (!reg.OpenKey(kUninstallKey + entry.title, true)) {
-    display.Note("Not registered for removal: cannot create " + RegistrationKeyName(entry.title));
+    display.Note("Not registered for removal: cannot create " + RegistrationKeyName(entry.title, entry.scope));
     return false;
   }
-  const String command = UninstallCommand(entry.install_dir, entry.title);
+  const String command = UninstallCommand(entry.install_dir, entry.title, entry.scope);
   reg.WriteString("DisplayName", entry.title);
   reg.WriteString("UninstallString", command);
   reg.WriteString("QuietUninstallString", command + " " + kQuietSwitch);
@@ -43,7 +43,7 @@ bool RegisterUninstall(Services& services, const UninstallEntry& entry, RunDispl
   reg.WriteInteger("NoModify", 1);
   reg.WriteInteger("NoRepair", 1);
   reg.CloseKey();
-  display.Note("Registered for removal: " + RegistrationKeyName(entry.title) + " (" + command + ")");
+  display.Note("Registered for removal: " + RegistrationKeyName(entry.title, entry.scope) + " (" + command + ")");
   return true;
 }
 

@@ -6,15 +6,16 @@
 
 #include "install/run_display.h"
 #include "platform/services.h"
+#include "setup/install_scope.h"
 
 namespace trevosa::install {
 
-// Below HKEY_LOCAL_MACHINE.
+// Below HKEY_LOCAL_MACHINE, or HKEY_CURRENT_USER for a per-user install.
 inline constexpr const char* kUninstallKey = "\\Software\\Microsoft\\Windows\\currentversion\\uninstall\\";
 
 // The application's Uninstall key with its root, as the run log and tools name it:
-// "HKEY_LOCAL_MACHINE\Software\...\uninstall\Title".
-String RegistrationKeyName(const String& title);
+// "HKEY_LOCAL_MACHINE\Software\...\uninstall\Title" (HKEY_CURRENT_USER per user).
+String RegistrationKeyName(const String& title, InstallScope scope = InstallScope::Machine);
 
 // What the entry tells about the installed application.
 struct UninstallEntry {
@@ -24,11 +25,14 @@ struct UninstallEntry {
   std::optional<String> publisher;
   String icon_file;  // file name of an icon in install_dir; empty: the installed setup program
   uint64_t installed_bytes = 0;  // of the files the install wrote
+  InstallScope scope = InstallScope::Machine;
 };
 
 // The command that starts the installed copy of the setup program as the uninstaller: the
 // program's path in quotes, so that a blank in it cannot start another program, then the title.
-String UninstallCommand(const String& install_dir, const String& title);
+// A per-user install's command says so (/CURRENTUSER), so that its removal looks for the
+// registration of the user, not one of the same title for all users.
+String UninstallCommand(const String& install_dir, const String& title, InstallScope scope = InstallScope::Machine);
 
 // Appended to UninstallString for QuietUninstallString: a removal without questions.
 inline constexpr const char* kQuietSwitch = "/VERYSILENT";
@@ -36,7 +40,7 @@ inline constexpr const char* kQuietSwitch = "/VERYSILENT";
 // "YYYYMMDD", the form of InstallDate.
 String InstallDateText(const LocalDateTime& date);
 
-// Writes the Uninstall key of the title, creating it: DisplayName, UninstallString,
+// Writes the Uninstall key of the title below the root of the entry's scope, creating it: DisplayName, UninstallString,
 // QuietUninstallString, DisplayIcon, InstallLocation, EstimatedSize (kilobytes, rounded up), InstallDate (today),
 // NoModify and NoRepair; DisplayVersion and Publisher only when configured. Values of an
 // earlier install that this one does not write stay. False, with nothing written, when the key

@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/elevation.h"
 #include "platform/file_system.h"
 #include "platform/named_mutexes.h"
 #include "platform/profile_store.h"
@@ -19,6 +20,7 @@ struct Services {
   Clock& clock;
   Dialogs& dialogs;
   NamedMutexes& mutexes;
+  Elevation& elevation;
 };
 
 }  // namespace trevosa

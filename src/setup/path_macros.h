@@ -41,6 +41,10 @@ inline constexpr std::array<PathToken, 7> kPathTokens{{
     {"<Root>\\", MacroDir::Root},
 }};
 
+// Whether the directory is shared by every user of the computer (all but the installation
+// directory): only an administrator may write there, so a per-user install never does.
+constexpr bool IsMachineWide(MacroDir dir) { return dir != MacroDir::InstallDir; }
+
 // The directory, with trailing backslash, for D (install_dir), W (windows_dir, without
 // trailing backslash) and R (the first three characters of W).
 String MacroDirectory(MacroDir dir, const String& install_dir, const String& windows_dir);

@@ -9,6 +9,7 @@
 #include "base/string_list.h"
 #include "platform/services.h"
 #include "setup/install_dir.h"
+#include "setup/install_scope.h"
 #include "setup/run_log.h"
 #include "setup/setup_switches.h"
 
@@ -22,6 +23,7 @@ struct TRunState {
   bool UninstallMode = false;
   bool ExpandFailed = false;
   SetupSwitches Switches;  // taken out of the command line at program start
+  InstallScope Scope = InstallScope::Machine;  // decided at program start
   RunLog Log;              // what the run did, for administrators
   // How the run ended, for the exit code: the install reached the Finished page or the
   // removal ran; an error ended it or not everything could be installed or removed.

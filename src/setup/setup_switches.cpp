@@ -25,6 +25,9 @@ bool TakeSwitch(const String& arg, SetupSwitches& s) {
   if (upper == "SUPPRESSMSGBOXES") return s.suppress_msg_boxes = true;
   if (upper == "NOCANCEL") return s.no_cancel = true;
   if (upper == "ALLOWDOWNGRADE") return s.allow_downgrade = true;
+  if (upper == "CURRENTUSER") return s.current_user = true;
+  if (upper == "ALLUSERS") return s.all_users = true;
+  if (upper == "ELEVATED") return s.elevated_copy = true;
   using Valued = std::pair<std::string_view, std::optional<String>*>;
   for (auto [prefix, value] : {Valued{"DIR=", &s.dir}, Valued{"LOG=", &s.log}}) {
     if (!upper.starts_with(prefix)) continue;
@@ -56,6 +59,10 @@ String SetupSwitchesHelp() {
          "                 answered unseen (what they do anyway), and named in the log\n"
          "/NOCANCEL        with /SILENT: no Cancel, and the window does not close\n"
          "/ALLOWDOWNGRADE  install even over a newer version of the application\n"
+         "/CURRENTUSER     install for the current user only, without administrator\n"
+         "                 rights, when the application allows it\n"
+         "/ALLUSERS        install for all users of the computer (the default unless\n"
+         "                 the application is installed per user by default)\n"
          "/LOG=\"file\"      write the log of the run to file (without it: a dated\n"
          "                 file in the temp folder)\n"
          "Switches start with / or - in either letter case.\n"

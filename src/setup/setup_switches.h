@@ -17,6 +17,11 @@ struct SetupSwitches {
   bool suppress_msg_boxes = false;  // /SUPPRESSMSGBOXES: what the unattended modes do anyway
   bool no_cancel = false;           // /NOCANCEL
   bool allow_downgrade = false;     // /ALLOWDOWNGRADE: a newer installed version may be replaced
+  bool current_user = false;        // /CURRENTUSER: install for the current user only
+  bool all_users = false;           // /ALLUSERS: install for all users of the computer
+  // /ELEVATED: given by the program to the copy of itself it starts with administrator rights,
+  // which must not start yet another when Windows gave it none.
+  bool elevated_copy = false;
   std::optional<String> dir;  // /DIR="path"
   std::optional<String> log;  // /LOG="file"
 

@@ -40,10 +40,10 @@ void ShellOpen(Shell& shell, const String& path, int mode) {
 }
 
 String GetShellFolder(Services& services, int kind) {
-  static const char* const kValueNames[] = {"Desktop", "Programs", "Start Menu", "Startup"};
+  static const char* const kValueNames[] = {"Desktop", "Programs", "Start Menu", "Startup", "Local AppData"};
   static const char* const kFallbacks[] = {"Desktop", "Start Menu\\Programs", "Start Menu",
-                                           "Start Menu\\Programs\\StartUp"};
-  if (kind < 0 || kind > 3) kind = 0;
+                                           "Start Menu\\Programs\\StartUp", "Local Settings\\Application Data"};
+  if (kind < 0 || kind > 4) kind = 0;
   TRegistry reg(services.registry);
   String folder;
   if (reg.OpenKey("\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", false))
@@ -53,6 +53,8 @@ String GetShellFolder(Services& services, int kind) {
   reg.CloseKey();
   return folder;
 }
+
+String UserProgramsFolder(Services& services) { return GetShellFolder(services, sfLocalAppData) + "Programs\\"; }
 
 void DeleteByMask(FileSystem& files, const String& dir, const String& mask) {
   for (const FindData& entry : files.FindFiles(dir + mask)) files.DeleteFile(dir + entry.name);

@@ -24,10 +24,13 @@ String QuoteProgramPath(const String& path);
 // mode does nothing.
 void ShellOpen(Shell& shell, const String& path, int mode);
 
-enum ShellFolderKind { sfDesktop = 0, sfPrograms = 1, sfStartMenu = 2, sfStartup = 3 };
+enum ShellFolderKind { sfDesktop = 0, sfPrograms = 1, sfStartMenu = 2, sfStartup = 3, sfLocalAppData = 4 };
 // The folder with a trailing backslash, from the Shell Folders key or, without it, under
 // the Windows directory.
 String GetShellFolder(Services& services, int kind);
+// Where the current user's own applications go: "Programs" in the user's local application
+// data folder (%LOCALAPPDATA%\Programs\), with a trailing backslash.
+String UserProgramsFolder(Services& services);
 
 // Deletes every file of dir (ending with a backslash) that matches mask; failures are passed over.
 void DeleteByMask(FileSystem& files, const String& dir, const String& mask);

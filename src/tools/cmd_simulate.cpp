@@ -1,7 +1,8 @@
-// trevosa simulate DISTDIR [--dir PATH] [--single-file] [--json]: installs a distribution on a
-// fresh simulated machine as setup /VERYSILENT does, removes it as Windows does, and reports
-// what the install wrote and what the removal left behind, with the reason for each leftover.
-// --single-file: DISTDIR's setup.exe alone, which carries its setup files. The exit code is
+// trevosa simulate DISTDIR [--dir PATH] [--single-file] [--current-user] [--json]: installs a
+// distribution on a fresh simulated machine as setup /VERYSILENT does (/CURRENTUSER with
+// --current-user), removes it as Windows does, and reports what the install wrote and what the
+// removal left behind, with the reason for each leftover. --single-file: DISTDIR's setup.exe
+// alone, which carries its setup files. The exit code is
 // the setup program's (0, 1602, 1603, 3010; the process status keeps their low 8 bits): the
 // install's, or the removal's when that is not 0; 1 when a run could not be carried out, 2 a
 // usage error.
@@ -20,6 +21,7 @@ struct Options {
   std::string distribution;
   std::string dir;
   bool single_file = false;
+  bool current_user = false;
   bool json = false;
 };
 
@@ -42,7 +44,7 @@ int RunSimulate(const Options& o) {
     std::fprintf(stderr, "no setup.exe in %s\n", o.distribution.c_str());
     return UsageError("simulate");
   }
-  SimulationRequest request{o.distribution, std::nullopt, o.single_file};
+  SimulationRequest request{o.distribution, std::nullopt, o.single_file, o.current_user};
   if (!o.dir.empty()) request.install_dir = o.dir;
   SimulationReport report;
   try {
@@ -63,12 +65,14 @@ CommandRun DefineSimulate(CLI::App& command) {
   command.add_option("--dir", o->dir, "the installation directory, passed to setup as /DIR (a Windows path)");
   command.add_flag("--single-file", o->single_file,
                    "DISTDIR holds a one-file setup.exe: place it alone and expand it from itself");
+  command.add_flag("--current-user", o->current_user,
+                   "install for the current user alone, passing /CURRENTUSER (the distribution must allow it)");
   command.add_flag("--json", o->json, "one JSON document instead of text");
   return [o] { return RunSimulate(*o); };
 }
 
 const bool registered = RegisterCommand(
-    {"simulate", "simulate DISTDIR [--dir PATH] [--single-file] [--json]",
+    {"simulate", "simulate DISTDIR [--dir PATH] [--single-file] [--current-user] [--json]",
      "Installs a distribution unattended on a fresh simulated machine, removes it, and reports what "
      "each wrote and left behind.",
      DefineSimulate});

@@ -152,6 +152,7 @@ SimulationReport Simulate(const SimulationRequest& request) {
   const MachineState before = MachineState::Take(machine);
 
   std::vector<String> args{"/VERYSILENT", String("/LOG=") + kInstallLog};
+  if (request.current_user) args.push_back("/CURRENTUSER");
   if (request.install_dir) args.push_back("/DIR=" + *request.install_dir);
   report.install = RunSetup(machine, "\"" + report.source_dir + "setup.exe\" " + TypedArguments(args), report.source_dir,
                             args, kInstallLog);
@@ -159,8 +160,9 @@ SimulationReport Simulate(const SimulationRequest& request) {
 
   const MachineState installed = MachineState::Take(machine);
   const std::set<String> ignored{UpperCaseAZ(kInstallLog), UpperCaseAZ(kUninstallLog)};
+  const InstallScope scope = request.current_user ? InstallScope::User : InstallScope::Machine;
   report.add_remove_key =
-      NewSubkey(before, installed, ExcludeTrailingBackslash(install::RegistrationKeyName(String())));
+      NewSubkey(before, installed, ExcludeTrailingBackslash(install::RegistrationKeyName(String(), scope)));
   report.title = Title(machine, report.source_dir, report.add_remove_key);
   DescribeInstall(before, installed, machine, ignored, report);
   report.install_dir = ValueOf(report.add_remove_values, "InstallLocation");

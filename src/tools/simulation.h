@@ -83,6 +83,7 @@ struct SimulationRequest {
   // The distribution is a one-file setup.exe: it goes onto the machine alone, and must carry
   // its setup files.
   bool single_file = false;
+  bool current_user = false;           // passed as /CURRENTUSER: installed for the current user alone
 };
 
 // Runs the install and the removal on a scratch machine that is gone when this returns.

@@ -4,6 +4,7 @@
 
 #include "platform/portable/ini_text.h"
 #include "setup/app_title.h"
+#include "setup/install_scope.h"
 #include "setup/run_state.h"
 #include "tools/json_text.h"
 
@@ -109,7 +110,9 @@ void Check(const String& value, const char* key, const std::regex& form, const c
 
 }  // namespace
 
-bool DistributionAllowsPerUserInstall(const String&) { return false; }
+bool DistributionAllowsPerUserInstall(const String& install_cfg) {
+  return ScopeOfferOf(IniText(install_cfg).Get("Setup Screen", kInstallScopeKey)).AllowsPerUser();
+}
 
 String WingetArchitecture(uint16_t machine) {
   switch (machine) {

@@ -176,7 +176,7 @@ Transaction::Transaction(Services& raw)
       registry_(std::make_unique<Registry>(*this, raw.registry)),
       profiles_(std::make_unique<Profiles>(*this, raw.profiles)),
       shell_(std::make_unique<LinkShell>(*this, raw.shell)),
-      journaled_{*files_, *profiles_, *registry_, *shell_, raw.clock, raw.dialogs, raw.mutexes} {}
+      journaled_{*files_, *profiles_, *registry_, *shell_, raw.clock, raw.dialogs, raw.mutexes, raw.elevation} {}
 
 Transaction::~Transaction() = default;
 

@@ -69,6 +69,7 @@ void TDisplayScreen::FormCreate() {
   uninstall_dir_ = services_.files.GetCurrentDirectory();
   InitRunState(state_, services_.files, services_.clock, start_.args);
   state_.Switches = start_.switches;
+  state_.Scope = start_.scope;
   if (state_.Switches.NoCancel()) {
     for (TButton* cancel : {Cancel1, BitBtn1}) cancel->SetEnabled(false);
     SetUserMayClose(false);

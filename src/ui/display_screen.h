@@ -31,6 +31,7 @@ struct StartInfo {
   bool uninstall_mode = false;
   String start_dir;
   SetupSwitches switches;
+  InstallScope scope = InstallScope::Machine;
 };
 
 class TDisplayScreen : public TForm, public InstallDirHolder {

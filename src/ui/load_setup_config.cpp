@@ -55,10 +55,13 @@ void TDisplayScreen::LoadSetupConfig(const String& dir) {
 
   const String windows_dir = WindowsDir();
   const String drive_root = windows_dir.substr(0, 3);
-  Main_Dir->SetText(config::DefaultInstallDir(state_.MainDirectory, state_.UnderProgramFiles, drive_root));
+  // Per user, the user's own Programs folder takes the place of Program Files.
+  const String apps_base = state_.Scope == InstallScope::User
+                               ? UserProgramsFolder(services_)
+                               : config::DefaultInstallDir(String(), state_.UnderProgramFiles, drive_root);
+  Main_Dir->SetText(apps_base + state_.MainDirectory);
   if (config::IsRegistryLookup(state_.MainDirectory)) {
-    state_.MainDirectory = config::ResolveRegistryLookup(services_.registry, state_.MainDirectory,
-                                                         state_.UnderProgramFiles, drive_root);
+    state_.MainDirectory = config::ResolveRegistryLookupUnder(services_.registry, state_.MainDirectory, apps_base);
     Main_Dir->SetText(state_.MainDirectory);
   }
   // /DIR replaces the proposal; the directory page checks it as it checks a typed one.

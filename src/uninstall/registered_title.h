@@ -7,9 +7,9 @@
 
 namespace trevosa::uninstall {
 
-// The key name below the Uninstall key: title itself when such a key is there, else the first
+// The key name below the Uninstall key of root: title itself when such a key is there, else the first
 // whose name is the same title but for runs of blanks, blanks at its ends and the case of its
 // letters (SameTitle). Empty when none is.
-String RegisteredTitle(Services& services, const String& title);
+String RegisteredTitle(Services& services, const String& title, RegRoot root = RegRoot::LocalMachine);
 
 }  // namespace trevosa::uninstall

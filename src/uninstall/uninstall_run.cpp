@@ -27,9 +27,15 @@ String LogTitle(Services& services, const String& dir) {
   return TIniFile(services.profiles, dir + kUninstallLogName).ReadString(install::kNameSection, install::kTitleKey, "");
 }
 
-String RegisteredUninstallString(Services& services, const String& title) {
+InstallScope LogScope(Services& services, const String& dir) {
+  const TIniFile log(services.profiles, dir + kUninstallLogName);
+  const String scope = log.ReadString(install::kNameSection, install::kScopeKey, "");
+  return SameTextAZ(scope, install::kUserScope) ? InstallScope::User : InstallScope::Machine;
+}
+
+String RegisteredUninstallString(Services& services, const String& title, RegRoot root) {
   TRegistry registry(services.registry);
-  registry.SetRootKey(RegRoot::LocalMachine);
+  registry.SetRootKey(root);
   if (!registry.OpenKey(kUninstallKey + title, false)) return String();
   try {
     return registry.ReadString("UninstallString");
@@ -74,7 +80,7 @@ void UninstallRun::Prepare(ui::TDisplayScreen& screen) {
   uninstall_dir_ = current;
   if (services.files.FileExists(uninstall_dir_ + kUninstallLogName)) title = LogTitle(services, uninstall_dir_);
   state.WorkDir = uninstall_dir_;
-  uninstall_dir_ = RegisteredUninstallString(services, title);
+  uninstall_dir_ = RegisteredUninstallString(services, title, RegistrationRoot(state.Scope));
   if (uninstall_dir_.empty()) uninstall_dir_ = state.WorkDir;
   uninstall_dir_ = UninstallStringDirectory(uninstall_dir_);
   if (title.empty()) {
@@ -283,12 +289,13 @@ void UninstallRun::EraseRegistration(ui::TDisplayScreen& screen) {
     return;
   }
   // The log reads its title back without blanks at its ends; the key keeps them.
-  const String key_title = RegisteredTitle(screen.services(), uninstall_title_);
+  const InstallScope scope = screen.RunState().Scope;
+  const String key_title = RegisteredTitle(screen.services(), uninstall_title_, RegistrationRoot(scope));
   if (key_title.empty()) return;
   TRegIniFile registration(screen.services().registry, "Software");
-  registration.SetRootKey(RegRoot::LocalMachine);
+  registration.SetRootKey(RegistrationRoot(scope));
   registration.EraseSection(kUninstallKey + key_title);
-  screen.RunState().Log.Write("Removed the Add/Remove entry " + install::RegistrationKeyName(key_title));
+  screen.RunState().Log.Write("Removed the Add/Remove entry " + install::RegistrationKeyName(key_title, scope));
 }
 
 // Keys the install created on the way to its entries' keys, deepest first, each once empty.
@@ -408,7 +415,8 @@ void UninstallRun::RestoreValues(ui::TDisplayScreen& screen) {
   for (auto it = journal_->records.rbegin(); it != journal_->records.rend(); ++it) {
     const transaction::Record& r = *it;
     if (r.change == transaction::Change::Value) {
-      if (r.root == RegRoot::LocalMachine && StartsWith(UpperCaseAZ(r.path), registration)) continue;
+      // The registration goes with its key, below either root.
+      if (StartsWith(UpperCaseAZ(r.path), registration)) continue;
       if (shared_.count(transaction::PathKey(r.name)) && SameTextAZ(r.path, install::kSharedDllsKey)) {
         // Counted down by one, whichever of the programs sharing the file goes first; at zero
         // (or at the uncounted use of the program that was there before) the count goes.

@@ -23,7 +23,7 @@ namespace trevosa::uninstall {
 
 using install::kUninstallLogName;
 // The Uninstall key of an application is this key followed by its title (below
-// HKEY_LOCAL_MACHINE): the registration's key, relative to the root.
+// HKEY_LOCAL_MACHINE, or HKEY_CURRENT_USER per user): the registration's key, relative to the root.
 inline constexpr const char* kUninstallKey = install::kUninstallKey + 1;
 
 // The installed directory an UninstallString names: the directory part of its program path.
@@ -32,8 +32,10 @@ inline constexpr const char* kUninstallKey = install::kUninstallKey + 1;
 String UninstallStringDirectory(const String& value);
 // The title the uninstall log in dir (with trailing backslash) names; empty without one.
 String LogTitle(Services& services, const String& dir);
-// The UninstallString registered for title; empty when the key or a string value is missing.
-String RegisteredUninstallString(Services& services, const String& title);
+// The scope of the install the uninstall log in dir (with trailing backslash) describes.
+InstallScope LogScope(Services& services, const String& dir);
+// The UninstallString registered for title below root; empty when the key or a string value is missing.
+String RegisteredUninstallString(Services& services, const String& title, RegRoot root = RegRoot::LocalMachine);
 
 class UninstallRun : public ui::UninstallPreparer {
  public:

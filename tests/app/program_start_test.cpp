@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/elevated_copy.h"
 #include "app/program_start.h"
+#include "platform/sim/command_line.h"
 #include "support/temp_machine.h"
 #include "uninstall/uninstall_run.h"
 
@@ -108,6 +110,78 @@ TEST(ProgramStart, SwitchesAreTakenOutBeforeTheTitleLookup) {
   EXPECT_TRUE(start.start.switches.no_restart);
   EXPECT_EQ(start.start.start_dir, "C:\\Acme");
   EXPECT_TRUE(start.start.uninstall_mode);
+}
+
+// One title installed for all users in C:\Acme and for the current user in C:\Mine: the
+// registered commands name their scope; a bare title finds the machine's entry first.
+TEST(ProgramStart, TheSwitchesNameTheUninstallKeyToLookIn) {
+  const std::tuple<std::vector<String>, String, InstallScope> cases[] = {
+      {{"Acme", "App"}, "C:\\Acme", InstallScope::Machine},
+      {{"/ALLUSERS", "Acme", "App"}, "C:\\Acme", InstallScope::Machine},
+      {{"/CURRENTUSER", "Acme", "App"}, "C:\\Mine", InstallScope::User},
+  };
+  for (const auto& [args, start_dir, scope] : cases) {
+    trevosa::test::TempMachine tm;
+    const std::pair<RegRoot, String> entries[] = {{RegRoot::LocalMachine, "C:\\Acme"}, {RegRoot::CurrentUser, "C:\\Mine"}};
+    for (const auto& [root, dir] : entries) {
+      tm.files().CreateDirectory(dir);
+      tm.services().registry.CreateKey(root, kAcmeKey);
+      tm.services().registry.SetValue(root, kAcmeKey, "UninstallString", {REG_TYPE_SZ, "\"" + dir + "\\setup.exe\" Acme App"});
+    }
+    tm.files().WriteWholeFile("C:\\Acme\\uninstaller.cfg", "[Name]\r\nTitle=Acme App\r\n");
+    tm.files().WriteWholeFile("C:\\Mine\\uninstaller.cfg", "[Name]\r\nTitle=Acme App\r\nScope=user\r\n");
+    tm.files().SetCurrentDirectory("C:\\WINDOWS");
+    const ProgramStart start = StartProgram(tm.services(), args);
+    EXPECT_EQ(start.start.start_dir, start_dir) << args.front();
+    EXPECT_TRUE(start.start.uninstall_mode);
+    EXPECT_EQ(start.start.scope, scope) << args.front();
+  }
+  // Only the user's entry: found without a switch too.
+  trevosa::test::TempMachine tm;
+  tm.files().CreateDirectory("C:\\Mine");
+  tm.files().WriteWholeFile("C:\\Mine\\uninstaller.cfg", "[Name]\r\nTitle=Acme App\r\nScope=user\r\n");
+  tm.services().registry.CreateKey(RegRoot::CurrentUser, kAcmeKey);
+  tm.services().registry.SetValue(RegRoot::CurrentUser, kAcmeKey, "UninstallString",
+                                  {REG_TYPE_SZ, "\"C:\\Mine\\setup.exe\" /CURRENTUSER Acme App"});
+  tm.files().SetCurrentDirectory("C:\\WINDOWS");
+  EXPECT_EQ(StartProgram(tm.services(), {"Acme", "App"}).start.start_dir, "C:\\Mine");
+  tm.files().SetCurrentDirectory("C:\\WINDOWS");
+  EXPECT_EQ(StartProgram(tm.services(), {"/ALLUSERS", "Acme", "App"}).start.start_dir, "C:\\WINDOWS");
+}
+
+// An install reads the scope from the install.cfg of its source directory: the one it starts
+// in, or the one its command line names.
+TEST(ProgramStart, AnInstallTakesItsScopeFromTheDistribution) {
+  trevosa::test::TempMachine tm;
+  tm.files().CreateDirectory("C:\\Dist");
+  tm.files().CreateDirectory("C:\\Other");
+  tm.files().WriteWholeFile("C:\\Dist\\install.cfg", "[Setup Screen]\r\nText Line 1=Acme App\r\nInstall Scope=User\r\n");
+  tm.files().SetCurrentDirectory("C:\\Dist");
+  ProgramStart start = StartProgram(tm.services(), {"/VERYSILENT"});
+  EXPECT_EQ(start.start.scope, InstallScope::User);
+  EXPECT_FALSE(start.scope_refusal);
+  start = StartProgram(tm.services(), {"/ALLUSERS"});
+  ASSERT_TRUE(start.scope_refusal);
+  EXPECT_TRUE(StartsWith(*start.scope_refusal, "\"Acme App\" can only be installed for the current user.")) << *start.scope_refusal;
+  tm.files().SetCurrentDirectory("C:\\Other");
+  EXPECT_EQ(StartProgram(tm.services(), {"C:\\Dist\\"}).start.scope, InstallScope::User);
+  tm.files().SetCurrentDirectory("C:\\Other");
+  EXPECT_EQ(StartProgram(tm.services(), {}).start.scope, InstallScope::Machine);
+}
+
+// Windows splits the elevated copy's command line back into the words the program was given.
+TEST(ElevatedCopy, ParametersSplitBackIntoTheSameArguments) {
+  trevosa::test::TempMachine tm;
+  tm.files().SetCurrentDirectory("C:\\WINDOWS");
+  const std::vector<String> args{"/DIR=C:\\My Apps\\", "Acme App", "say \"hi\"", "a\\\\\"b", "", "/S"};
+  const ProgramStart start = StartProgram(tm.services(), args);
+  const sim::CommandLine line = sim::SplitCommandLine("setup.exe " + ElevatedCopyParameters(start, args));
+  std::vector<String> expected = args;
+  expected.push_back("/ELEVATED");
+  EXPECT_EQ(line.args, expected);
+  // A relative /LOG is given to the copy as the full path the program took it for.
+  const std::vector<String> logged{"-log=run.log"};
+  EXPECT_EQ(ElevatedCopyParameters(StartProgram(tm.services(), logged), logged), "/LOG=C:\\WINDOWS\\run.log /ELEVATED");
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ class InstallFixture {
   InstallFixture()
       : shell_(machine_.services().shell, machine_.files()),
         services_{machine_.files(), machine_.services().profiles, machine_.services().registry, shell_,
-                  machine_.services().clock, machine_.services().dialogs, machine_.services().mutexes},
+                  machine_.services().clock, machine_.services().dialogs, machine_.services().mutexes,
+                  machine_.services().elevation},
         txn_(std::make_unique<transaction::Transaction>(services_)) {
     machine_.machine().settings().Set("Clock", "Now", "2026-12-15 09:05:07");
     NewWindow();

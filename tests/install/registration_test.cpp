@@ -74,6 +74,21 @@ TEST(RegisterUninstall, AbsentOptionalFieldsWriteNothing) {
   EXPECT_EQ(reg.QueryValue(RegRoot::LocalMachine, kKey, "EstimatedSize"), (RegValue{REG_TYPE_DWORD, Dword(0)}));
 }
 
+// Per user: the user's Uninstall key, and a command that says so; the machine's key stays as it was.
+TEST(RegisterUninstall, PerUserBelowTheUsersRoot) {
+  test::TempMachine m;
+  RegistryStore& reg = m.services().registry;
+  RunDisplay display;
+  UninstallEntry entry{"Acme Tool", "C:\\Users\\Me\\Programs\\Acme\\"};
+  entry.scope = InstallScope::User;
+  EXPECT_TRUE(RegisterUninstall(m.services(), entry, display));
+  EXPECT_EQ(reg.QueryValue(RegRoot::CurrentUser, kKey, "QuietUninstallString"),
+            (RegValue{REG_TYPE_SZ, "\"C:\\Users\\Me\\Programs\\Acme\\setup.exe\" /CURRENTUSER Acme Tool /VERYSILENT"}));
+  EXPECT_FALSE(reg.KeyExists(RegRoot::LocalMachine, kKey));
+  EXPECT_EQ(RegistrationKeyName("Acme Tool", InstallScope::User),
+            "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\currentversion\\uninstall\\Acme Tool");
+}
+
 TEST(RegisterUninstall, KeyThatCannotBeOpenedIsPassedOver) {
   test::TempMachine m;
   m.machine().faults().FailNth(sim::FaultKind::RegistryWrite, 1, OsError::AccessDenied);

@@ -121,6 +121,22 @@ TEST(Reinstall, VersionTextsCompareByNumberedParts) {
   for (const auto& c : cases) EXPECT_EQ(CompareVersionTexts(c.a, c.b), c.order) << c.a << " vs " << c.b;
 }
 
+// The version compared is the one registered in the install's own scope: a per-user install
+// is not held back by the machine's entry of the same title, nor the other way round.
+TEST(Reinstall, TheRegisteredVersionOfTheSameScopeCounts) {
+  ::trevosa::test::TempMachine m;
+  RegistryStore& reg = m.services().registry;
+  const String key = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Acme Tool";
+  reg.CreateKey(RegRoot::LocalMachine, key);
+  reg.SetValue(RegRoot::LocalMachine, key, "DisplayVersion", {REG_TYPE_SZ, "3.0"});
+  EXPECT_TRUE(DowngradeRefusal(reg, "Acme Tool", String("2.0"), RegRoot::LocalMachine));
+  EXPECT_FALSE(DowngradeRefusal(reg, "Acme Tool", String("2.0"), RegRoot::CurrentUser));
+  reg.CreateKey(RegRoot::CurrentUser, key);
+  reg.SetValue(RegRoot::CurrentUser, key, "DisplayVersion", {REG_TYPE_SZ, "2.5"});
+  EXPECT_TRUE(DowngradeRefusal(reg, "Acme Tool", String("2.0"), RegRoot::CurrentUser));
+  EXPECT_FALSE(DowngradeRefusal(reg, "Acme Tool", String("2.5"), RegRoot::CurrentUser));
+}
+
 // Another application's log in the directory says nothing about this install.
 TEST(Reinstall, AnotherApplicationsLogIsNotCarried) {
   InstallFixture f;

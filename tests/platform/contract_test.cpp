@@ -381,6 +381,10 @@ TEST_P(Contract, ShellFolderFromTheRegistryKey) {
   ASSERT_GE(desktop.size(), 4u);
   EXPECT_EQ(desktop.back(), '\\');
   EXPECT_NE(desktop, "\\");
+  const String local = GetShellFolder(sv(), sfLocalAppData);
+  ASSERT_GE(local.size(), 4u);
+  EXPECT_EQ(local.back(), '\\');
+  EXPECT_TRUE(fs().DirectoryExists(local)) << local;
 }
 
 // ---- shell links ----

@@ -29,6 +29,41 @@ TEST(SimMachine, FreshLayoutsHaveTheWindowsFoldersAndShellFoldersOnlyWhenModern)
   EXPECT_EQ(GetShellFolder(old.services(), sfStartup), "C:\\WINDOWS\\Start Menu\\Programs\\StartUp\\");
 }
 
+// A per-user install goes into the user's local application data folder, which both layouts have.
+TEST(SimMachine, BothLayoutsHaveTheUsersLocalApplicationDataFolder) {
+  TempMachine modern;
+  EXPECT_EQ(GetShellFolder(modern.services(), sfLocalAppData),
+            "C:\\Documents and Settings\\User\\Local Settings\\Application Data\\");
+  EXPECT_EQ(UserProgramsFolder(modern.services()),
+            "C:\\Documents and Settings\\User\\Local Settings\\Application Data\\Programs\\");
+  TempMachine old(sim::MachineLayout{"C:\\WINDOWS", false});
+  EXPECT_EQ(UserProgramsFolder(old.services()), "C:\\WINDOWS\\Local Settings\\Application Data\\Programs\\");
+  for (TempMachine* m : {&modern, &old})
+    EXPECT_TRUE(m->files().DirectoryExists(GetShellFolder(m->services(), sfLocalAppData)));
+}
+
+// Programs run with administrator rights unless the machine says not; a start with them is
+// recorded, not carried out, and ends as the machine's settings say.
+TEST(SimMachine, AdministratorRightsAndStartsWithThem) {
+  TempMachine m;
+  Elevation& elevation = m.services().elevation;
+  EXPECT_TRUE(elevation.IsElevated());
+  m.machine().SetElevated(false);
+  EXPECT_FALSE(elevation.IsElevated());
+  m.files().SetCurrentDirectory("C:\\WINDOWS");
+  ElevatedRun run = elevation.RunSelfElevated("/VERYSILENT /ELEVATED");
+  EXPECT_EQ(run.outcome, ElevatedRun::Outcome::Ran);
+  EXPECT_EQ(run.exit_code, 0);
+  m.machine().settings().Set("Elevation", "ExitCode", "3010");
+  EXPECT_EQ(elevation.RunSelfElevated("x").exit_code, 3010);
+  m.machine().settings().Set("Elevation", "Consent", "no");
+  run = elevation.RunSelfElevated("y");
+  EXPECT_EQ(run.outcome, ElevatedRun::Outcome::Declined);
+  EXPECT_EQ(m.machine().Events(), (std::vector<String>{"runas /VERYSILENT /ELEVATED directory=C:\\WINDOWS -> exit=0",
+                                                       "runas x directory=C:\\WINDOWS -> exit=3010",
+                                                       "runas y directory=C:\\WINDOWS -> declined"}));
+}
+
 TEST(SimMachine, ShellFolderKeyWithoutTheValueGivesABackslash) {
   TempMachine m;
   m.services().registry.DeleteValue(RegRoot::CurrentUser,

@@ -58,9 +58,35 @@ TEST(TakeSetupSwitches, NoCancelOnlyUnattended) {
   }
 }
 
+// The scope switches, and the mark the program gives the copy it starts with administrator rights.
+TEST(TakeSetupSwitches, ScopeSwitches) {
+  struct ScopeCase {
+    std::vector<String> args;
+    bool current_user, all_users, elevated_copy;
+    std::vector<String> rest;
+  };
+  const ScopeCase cases[] = {
+      {{"/CURRENTUSER", "/VERYSILENT"}, true, false, false, {}},
+      {{"-currentuser"}, true, false, false, {}},
+      {{"/AllUsers", "Acme"}, false, true, false, {"Acme"}},
+      {{"/ALLUSERS", "/CURRENTUSER"}, true, true, false, {}},
+      {{"/ELEVATED", "Acme", "Tool"}, false, false, true, {"Acme", "Tool"}},
+      {{"/CURRENT", "/ALLUSER", "/USER"}, false, false, false, {"/CURRENT", "/ALLUSER", "/USER"}},
+  };
+  for (const ScopeCase& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    std::vector<String> args = c.args;
+    const SetupSwitches s = TakeSetupSwitches(args);
+    EXPECT_EQ(s.current_user, c.current_user);
+    EXPECT_EQ(s.all_users, c.all_users);
+    EXPECT_EQ(s.elevated_copy, c.elevated_copy);
+    EXPECT_EQ(args, c.rest);
+  }
+}
+
 TEST(SetupSwitchesHelp, ListsEverySwitch) {
   for (const char* name : {"/?", "/HELP", "/DIR=", "/SILENT", "/VERYSILENT", "/S", "/NORESTART", "/LOG=",
-                           "/SUPPRESSMSGBOXES", "/NOCANCEL", "1618"})
+                           "/SUPPRESSMSGBOXES", "/NOCANCEL", "/CURRENTUSER", "/ALLUSERS", "1618"})
     EXPECT_NE(SetupSwitchesHelp().find(name), String::npos) << name;
 }
 

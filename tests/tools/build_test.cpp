@@ -162,6 +162,23 @@ const RefusalCase kRefusals[] = {
      "[Setup Screen] Text Line 1: the application's title is empty"},
     {"title with a backslash", {{"a.txt", "x"}}, "[Setup Screen]\nText Line 1=Orbit\\Notes\n",
      "[Setup Screen] Text Line 1: \"Orbit\\Notes\" holds a backslash"},
+    {"unknown install scope", {{"a.txt", "x"}}, "[Setup Screen]\nInstall Scope=everyone\n",
+     "[Setup Screen] Install Scope=everyone: give machine, user, user or machine, or machine or user"},
+    // A distribution that may be installed per user writes only where the user may.
+    {"per user, files in System", {{"a.dll", "x"}}, "[Setup Screen]\nInstall Scope=user\n[Files]\nC:\\App=System\n",
+     "[Files] C:\\App: System is a folder all users share, where a distribution that may be installed for the "
+     "current user alone (Install Scope=user) has no administrator rights to write"},
+    {"per user, a folder in Program Files", {{"a.txt", "x"}},
+     "[Setup Screen]\nInstall Scope=machine or user\n[Directories]\nProgram Files\\Shared=\n",
+     "[Directories] Program Files\\Shared: Program Files is a folder all users share"},
+    {"per user, a key of the machine", {{"a.txt", "x"}},
+     "[Setup Screen]\nInstall Scope=user or machine\n[INI\\Registry]\nCount=2\n"
+     "INIREG 0=HKEY_CURRENT_USER\\Software\\Acme,Tool,Path,x\nINIREG 1=HKEY_LOCAL_MACHINE\\Software\\Acme,Tool,Path,x\n",
+     "[INI\\Registry] INIREG 1: writes the registry key HKEY_LOCAL_MACHINE\\Software\\Acme\\Tool, below "
+     "HKEY_LOCAL_MACHINE, where a distribution"},
+    {"per user, an INI entry", {{"a.txt", "x"}},
+     "[Setup Screen]\nInstall Scope=user\n[INI\\Registry]\nCount=1\nINIREG 0=acme.ini,Options,Theme,Dusk\n",
+     "[INI\\Registry] INIREG 0: writes the INI file C:\\WINDOWS\\acme.ini, in the Windows directory"},
 };
 
 TEST_F(BuildTest, RefusesWhatWouldFailAtInstallTimeNamingTheFile) {
@@ -192,6 +209,24 @@ TEST_F(BuildTest, WarnsWhenTheTitleIsTheStartupText) {
     const std::string warning = "warning: install.cfg has no [Setup Screen] Text Line 1: the application will be "
                                 "registered and removed as \"Initializing Wizard For Trevosa  .....\"";
     EXPECT_EQ(r.err.find(warning) != std::string::npos, setup_screen.empty()) << r.err;
+  }
+}
+
+// A distribution installed per user, with its entries below HKEY_CURRENT_USER, builds; so does
+// one for all users that writes where only an administrator may.
+TEST_F(BuildTest, BuildsWhatEachScopeMayWrite) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"user", "[Setup Screen]\nInstall Scope=user\n[INI\\Registry]\nCount=1\n"
+               "INIREG 0=HKEY_CURRENT_USER\\Software\\Acme,Tool,Path,x\n[Files]\nC:\\App=Installation Directory\\bin\n"},
+      {"machine", "[Setup Screen]\nInstall Scope=machine\n[INI\\Registry]\nCount=1\n"
+                  "INIREG 0=HKEY_LOCAL_MACHINE\\Software\\Acme,Tool,Path,x\n[Files]\nC:\\App=System\n"},
+  };
+  for (const auto& [name, ini] : cases) {
+    const fs::path root = dir_.path() / name;
+    WriteHostFile(root / "App" / "a.dll", "x");
+    WriteHostFile(root / "p.ini", std::string(ini) + "[Payload]\nApp=App\n");
+    ToolRun r = Build(root / "p.ini", root / "out");
+    EXPECT_EQ(r.exit_code, 0) << name << ": " << r.err;
   }
 }
 

@@ -24,7 +24,7 @@ const CommandCase kCommands[] = {
     {"pack", "trevosa pack SETDIR INPUT[=TEMPLATE]...", "pack set dir --method zip"},
     {"unpack", "trevosa unpack SETDIR DIR [--base disk] [--key K]", "unpack set"},
     {"screen", "trevosa screen INSTALL_CFG OUT_BMP [--size WxH]", "screen a.cfg b.bmp --size 0x10"},
-    {"machine", "trevosa machine init DIR [--old-layout]", "machine init"},
+    {"machine", "trevosa machine init DIR [--old-layout] [--standard-user]", "machine init"},
     {"build", "trevosa build PROJECT OUTDIR [--stub SETUP_EXE] [--sign CERT KEY] [--single-file] [--winget URL]",
      "build p.ini"},
 };
@@ -55,6 +55,19 @@ TEST_F(CliTest, VersionIsPrinted) {
   ToolRun r = Trevosa("--version");
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, std::string("trevosa ") + kTrevosaVersion + "\n");
+}
+
+// A machine whose programs run without administrator rights, for trying a per-machine install
+// that asks for them.
+TEST_F(CliTest, MachineInitForAStandardUser) {
+  for (const bool standard : {false, true}) {
+    const std::filesystem::path dir = dir_.path() / (standard ? "standard" : "admin");
+    const ToolRun run = Trevosa("machine init '" + dir.string() + "'" + (standard ? " --standard-user" : ""));
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out.find("without administrator rights") != std::string::npos, standard) << run.out;
+    sim::SimMachine machine(dir);
+    EXPECT_EQ(machine.services().elevation.IsElevated(), !standard);
+  }
 }
 
 // A failed job says why on one line of standard error, as tools do.

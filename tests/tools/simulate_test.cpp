@@ -106,8 +106,50 @@ TEST_P(SimulateFails, WithTheInstallsCodeAndNoUninstall) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SimulateFails,
     ::testing::Values(FailCase{"segment_missing", [](const fs::path& d) { fs::remove(d / "disk.001"); }, ""},
-                      FailCase{"drive_root_refused", [](const fs::path&) {}, "--dir 'C:\\'"}),
+                      FailCase{"drive_root_refused", [](const fs::path&) {}, "--dir 'C:\\'"},
+                      // The sample installs for all users only.
+                      FailCase{"current_user_refused", [](const fs::path&) {}, "--current-user"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A distribution that may be installed per user: --current-user installs it into the user's
+// Programs folder and registers it under HKEY_CURRENT_USER; without it, for all users. The
+// one-file form reads the offer from the install.cfg it carries.
+TEST_F(SimulateTest, CurrentUserInstallsIntoTheUsersProgramsFolder) {
+  const fs::path root = dir_.path() / "tiny";
+  fs::create_directories(root / "App" / "bin");
+  std::ofstream(root / "App" / "bin" / "tiny.exe", std::ios::binary) << "MZ tiny";
+  std::ofstream(root / "p.ini", std::ios::binary)
+      << "[Setup Screen]\nText Line 1=Tiny\nMain Directory=Tiny\nInstall Scope=machine or user\n"
+         "[INI\\Registry]\nCount=1\nINIREG 0=HKEY_CURRENT_USER\\Software\\Tiny,Options,Theme,Dusk\n"
+         "[Payload]\nApp=App\n[Files]\nC:\\App=Installation Directory\n";
+  const fs::path stub = dir_.path() / "stand-in.exe";
+  const fs::path dist = dir_.path() / "Tiny Setup";
+  ASSERT_EQ(Trevosa("build '" + (root / "p.ini").string() + "' '" + dist.string() + "' --stub '" + stub.string() + "'").exit_code, 0);
+  const fs::path one = dir_.path() / "Tiny One";
+  ASSERT_EQ(Trevosa("build '" + (root / "p.ini").string() + "' '" + one.string() + "' --single-file --stub '" +
+                    SourcePath("tests/data/pe/orbitrt-1.dll").string() + "'")
+                .exit_code,
+            0);
+
+  const std::string user_key = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\uninstall\\Tiny";
+  const std::string machine_key = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tiny";
+  const std::tuple<fs::path, std::string, std::string> cases[] = {
+      {dist, "--current-user", user_key},
+      {dist, "", machine_key},
+      {one, "--single-file --current-user", user_key},
+  };
+  for (const auto& [from, flag, key] : cases) {
+    const ToolRun run = Trevosa("simulate '" + from.string() + "' --json " + flag);
+    ASSERT_EQ(run.exit_code, 0) << flag << run.err;
+    const Json doc = Json::parse(run.out);
+    EXPECT_EQ(doc["installed"]["add_remove_key"].get<std::string>(), key);
+    const std::string dir = doc["install_directory"];
+    EXPECT_EQ(dir, flag.find("--current-user") == std::string::npos ? "C:\\Program Files\\Tiny\\"
+                                : "C:\\Documents and Settings\\User\\Local Settings\\Application Data\\Programs\\Tiny\\");
+    EXPECT_EQ(doc["uninstall"]["exit_code"], 0);
+    for (const Json& left : doc["leftovers"]) EXPECT_FALSE(left["path"].get<std::string>().starts_with(dir)) << left.dump();
+  }
+}
 
 TEST_F(SimulateTest, UsageErrorsGiveTwo) {
   for (const std::string& args : std::vector<std::string>{"simulate", "simulate '" + (dir_.path() / "none").string() + "'",

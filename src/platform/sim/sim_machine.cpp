@@ -49,6 +49,7 @@ void SimMachine::Init(const fs::path& dir, const MachineLayout& layout) {
         {"Programs", profile + "\\Start Menu\\Programs"},
         {"Startup", profile + "\\Start Menu\\Programs\\Startup"},
         {"AppData", profile + "\\Application Data"},
+        {"Local AppData", profile + "\\Local Settings\\Application Data"},
     };
     RegistryStore& reg = machine.services().registry;
     reg.CreateKey(RegRoot::CurrentUser, kShellFoldersKey);
@@ -57,7 +58,8 @@ void SimMachine::Init(const fs::path& dir, const MachineLayout& layout) {
       reg.SetValue(RegRoot::CurrentUser, kShellFoldersKey, name, RegValue{REG_TYPE_SZ, path});
     }
   } else {
-    for (const char* sub : {"\\Desktop", "\\Start Menu\\Programs\\StartUp"}) MakeDirs(files, w + sub);
+    for (const char* sub : {"\\Desktop", "\\Start Menu\\Programs\\StartUp", "\\Local Settings\\Application Data"})
+      MakeDirs(files, w + sub);
   }
   // Keys every Windows installation has.
   for (const char* key : {"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
@@ -77,9 +79,10 @@ SimMachine::SimMachine(fs::path dir) : dir_(std::move(dir)) {
   clock_ = std::make_unique<SimClock>(*settings_);
   dialogs_ = std::make_unique<ScriptedDialogs>(log);
   mutexes_ = std::make_unique<SimMutexes>();
+  elevation_ = std::make_unique<SimElevation>(*files_, *settings_, log);
   files_->on_rename_at_restart = [this](const String& from, const String& to) { AddPendingRename(from, to); };
   services_ =
-      std::make_unique<Services>(Services{*files_, *profiles_, *registry_, *shell_, *clock_, *dialogs_, *mutexes_});
+      std::make_unique<Services>(Services{*files_, *profiles_, *registry_, *shell_, *clock_, *dialogs_, *mutexes_, *elevation_});
 }
 
 SimMachine::~SimMachine() = default;
@@ -90,6 +93,7 @@ fs::path SimMachine::HostPath(const String& windows_path) {
   return *host;
 }
 
+void SimMachine::SetElevated(bool elevated) { settings_->Set("Machine", "Elevated", elevated ? "1" : "0"); }
 void SimMachine::SetFreeSpace(char drive, uint64_t bytes) { settings_->SetFreeSpace(drive, bytes); }
 void SimMachine::SetInUse(const String& path, bool in_use) { files_->SetInUse(path, in_use); }
 

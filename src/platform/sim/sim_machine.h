@@ -23,6 +23,7 @@ class SimShell;
 class SimClock;
 class ScriptedDialogs;
 class SimMutexes;
+class SimElevation;
 class MachineSettings;
 
 struct MachineLayout {
@@ -54,6 +55,8 @@ class SimMachine {
   std::filesystem::path HostPath(const String& windows_path);
 
   // Machine settings.
+  // Whether programs run with administrator rights (they do on a fresh machine).
+  void SetElevated(bool elevated);
   void SetFreeSpace(char drive, uint64_t bytes);
   // A file "in use" by another program: it cannot be opened exclusively, written or deleted.
   void SetInUse(const String& path, bool in_use);
@@ -84,6 +87,7 @@ class SimMachine {
   std::unique_ptr<SimClock> clock_;
   std::unique_ptr<ScriptedDialogs> dialogs_;
   std::unique_ptr<SimMutexes> mutexes_;
+  std::unique_ptr<SimElevation> elevation_;
   std::unique_ptr<Services> services_;
 };
 

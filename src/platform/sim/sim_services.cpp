@@ -235,6 +235,26 @@ bool SimShell::SaveShellLink(const String& link_path, const ShellLink& link) {
   }
 }
 
+// ---- administrator rights ----
+
+bool SimElevation::IsElevated() { return settings_.Get("Machine", "Elevated", "1") != "0"; }
+
+ElevatedRun SimElevation::RunSelfElevated(const String& parameters) {
+  const String request = "runas " + parameters + " directory=" + files_.GetCurrentDirectory();
+  ElevatedRun run;
+  if (SameTextAZ(settings_.Get("Elevation", "Consent", "yes"), "no")) {
+    run.outcome = ElevatedRun::Outcome::Declined;
+    run.reason = "The operation was canceled by the user.";
+    log_(request + " -> declined");
+    return run;
+  }
+  run.outcome = ElevatedRun::Outcome::Ran;
+  const auto code = ParseInteger(settings_.Get("Elevation", "ExitCode", "0"));
+  run.exit_code = code ? *code : 0;
+  log_(request + " -> exit=" + std::to_string(run.exit_code));
+  return run;
+}
+
 // ---- clock ----
 
 LocalDateTime SimClock::Now() {

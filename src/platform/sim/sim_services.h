@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/elevation.h"
 #include "platform/named_mutexes.h"
 #include "platform/profile_store.h"
 #include "platform/registry_store.h"
@@ -90,6 +91,25 @@ class SimClock : public Clock {
 
  private:
   MachineSettings& settings_;
+};
+
+// Administrator rights on the simulated machine, from machine.ini:
+//   [Machine] Elevated=0        the program runs without them (default: with them)
+//   [Elevation] Consent=no      the user refuses the consent prompt (default: yes)
+//   [Elevation] ExitCode=N      what the program started with them ends with (default 0)
+// A start with them is not carried out; it is recorded in the event log as
+// "runas <parameters> directory=<dir> -> <outcome>".
+class SimElevation : public Elevation {
+ public:
+  SimElevation(FileSystem& files, MachineSettings& settings, EventLog log)
+      : files_(files), settings_(settings), log_(std::move(log)) {}
+  bool IsElevated() override;
+  ElevatedRun RunSelfElevated(const String& parameters) override;
+
+ private:
+  FileSystem& files_;
+  MachineSettings& settings_;
+  EventLog log_;
 };
 
 // The mutexes of the programs running on the machine: the names they hold, while they run.

@@ -327,6 +327,83 @@ std::unique_ptr<HeldMutex> Win32Mutexes::Claim(const String& name) {
   return std::make_unique<Win32HeldMutex>(handle);
 }
 
-Win32Machine::Win32Machine() : services_{files_, profiles_, registry_, shell_, clock_, dialogs_, mutexes_} {}
+// ---- administrator rights ----
+
+namespace {
+
+// Windows' own words for an error code, without the closing line break; the number when it has none.
+String SystemErrorText(DWORD error) {
+  char text[512];
+  DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                             sizeof text, nullptr);
+  while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == ' ')) --n;
+  return n > 0 ? String(text, n) : "error " + std::to_string(error);
+}
+
+}  // namespace
+
+bool Win32Elevation::IsElevated() {
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  TOKEN_ELEVATION elevation{};
+  DWORD size = 0;
+  const bool known = ::GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size);
+  ::CloseHandle(token);
+  if (known) return elevation.TokenIsElevated != 0;
+  // A Windows without User Account Control: an administrator's programs have the rights.
+  SID_IDENTIFIER_AUTHORITY nt_authority = SECURITY_NT_AUTHORITY;
+  PSID administrators = nullptr;
+  if (!::AllocateAndInitializeSid(&nt_authority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0,
+                                  0, 0, &administrators))
+    return false;
+  BOOL member = FALSE;
+  if (!::CheckTokenMembership(nullptr, administrators, &member)) member = FALSE;
+  ::FreeSid(administrators);
+  return member != FALSE;
+}
+
+ElevatedRun Win32Elevation::RunSelfElevated(const String& parameters) {
+  ElevatedRun run;
+  char program[MAX_PATH * 2];
+  const DWORD length = ::GetModuleFileNameA(nullptr, program, sizeof program);
+  if (length == 0 || length >= sizeof program) {
+    run.reason = "the program's own path is not known";
+    return run;
+  }
+  char directory[MAX_PATH * 2];
+  const DWORD dir_length = ::GetCurrentDirectoryA(sizeof directory, directory);
+  SHELLEXECUTEINFOA info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+  info.lpVerb = "runas";
+  info.lpFile = program;
+  info.lpParameters = parameters.c_str();
+  info.lpDirectory = dir_length > 0 && dir_length < sizeof directory ? directory : nullptr;
+  info.nShow = SW_SHOWNORMAL;
+  if (!::ShellExecuteExA(&info)) {
+    const DWORD error = ::GetLastError();
+    run.outcome = error == ERROR_CANCELLED ? ElevatedRun::Outcome::Declined : ElevatedRun::Outcome::Failed;
+    run.reason = SystemErrorText(error);
+    return run;
+  }
+  if (!info.hProcess) {
+    run.reason = "Windows started the program without a handle to wait for";
+    return run;
+  }
+  ::WaitForSingleObject(info.hProcess, INFINITE);
+  DWORD code = 0;
+  const bool got = ::GetExitCodeProcess(info.hProcess, &code);
+  ::CloseHandle(info.hProcess);
+  if (!got) {
+    run.reason = SystemErrorText(::GetLastError());
+    return run;
+  }
+  run.outcome = ElevatedRun::Outcome::Ran;
+  run.exit_code = static_cast<int>(code);
+  return run;
+}
+
+Win32Machine::Win32Machine()
+    : services_{files_, profiles_, registry_, shell_, clock_, dialogs_, mutexes_, elevation_} {}
 
 }  // namespace trevosa

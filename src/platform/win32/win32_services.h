@@ -57,6 +57,12 @@ class Win32Mutexes : public NamedMutexes {
   std::unique_ptr<HeldMutex> Claim(const String& name) override;
 };
 
+class Win32Elevation : public Elevation {
+ public:
+  bool IsElevated() override;
+  ElevatedRun RunSelfElevated(const String& parameters) override;
+};
+
 // Every service of the machine the program runs on.
 class Win32Machine {
  public:
@@ -71,6 +77,7 @@ class Win32Machine {
   Win32Clock clock_;
   Win32Dialogs dialogs_;
   Win32Mutexes mutexes_;
+  Win32Elevation elevation_;
   Services services_;
 };
 
