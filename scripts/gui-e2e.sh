@@ -41,6 +41,13 @@ install_dir='C:\Program Files\Orbit E2E'
 
 passed=0
 failed=0
+# The self-delete batch runs after the program has ended; on a busy machine its `rd` may come a
+# moment after the Wine server has let the program go.
+gone() {  # gone PATH: true once PATH no longer exists, waiting up to 15 s
+  local i
+  for i in $(seq 60); do [ -e "$1" ] || return 0; sleep 0.25; done
+  return 1
+}
 check() {  # check NAME CONDITION...: runs the condition, counts and prints the outcome
   local name=$1
   shift
@@ -243,7 +250,7 @@ count_driver "$work/uninstall.log"
 check "Uninstall key is gone" bash -c "! $wine reg query '$uninstall_key'"
 check "configured registry key is gone" bash -c "! $wine reg query 'HKLM\\Software\\Orbit Labs\\Orbit Notes'"
 check "the key the install created above it is gone" bash -c "! $wine reg query 'HKLM\\Software\\Orbit Labs'"
-check "install directory is gone" test ! -e "$unix_install_dir"
+check "install directory is gone" gone "$unix_install_dir"
 check "the other program's runtime is back, byte for byte" cmp "$root/tests/data/pe/orbitrt-1.dll" "$others_dll"
 check "its shared-use count is gone again" bash -c "! $wine reg query '$shared_key' /v 'C:\windows\system\orbitrt.dll'"
 check "the other program's Run value stays, the install's is gone" \
@@ -300,7 +307,7 @@ check "QuietUninstallString names the installed setup.exe with /VERYSILENT" \
 watch 'C:\windows' "$quiet_command /LOG=C:\\quiet-uninstall.log"
 check "the QuietUninstallString removal exits 0 (was $code)" test "$code" = 0
 check "the quiet removal shows no window (showed $windows)" test "$windows" = 0
-check "the quiet removal took the installation directory" test ! -e "$unix_quiet_dir"
+check "the quiet removal took the installation directory" gone "$unix_quiet_dir"
 check "the quiet removal took the Uninstall key" bash -c "! $wine reg query '$uninstall_key'"
 check "the removal's run log ends with the result" bash -c \
   "tail -n 1 '$drive_c/quiet-uninstall.log' | tr -d '\r' | grep -q 'Result: success (exit code 0)$'"
@@ -331,7 +338,7 @@ while IFS='|' read -r given normal reason <&3; do
       sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
     watch 'C:\windows' "$command"
     check "/DIR=$given: the quiet removal exits 0 (was $code)" test "$code" = 0
-    check "/DIR=$given: the quiet removal took $normal" test ! -e "$(unix_of "$normal")"
+    check "/DIR=$given: the quiet removal took $normal" gone "$(unix_of "$normal")"
   else
     check "/DIR=$given is refused with 1603 (was $code)" test "$code" = 1603
     check "/DIR=$given: the run log says why" grep -qF "$reason" "$drive_c/dir.log"
@@ -375,7 +382,7 @@ if [ -x "$native/src/tools/trevosa" ]; then
   check "the one-file install is registered" test "$one_command" = "\"$one_dir\\setup.exe\" $title /VERYSILENT"
   watch 'C:\windows' "$one_command"
   check "its quiet removal exits 0 (was $code)" test "$code" = 0
-  check "its quiet removal took the installation directory" test ! -e "$unix_one_dir"
+  check "its quiet removal took the installation directory" gone "$unix_one_dir"
   check "its quiet removal took the Uninstall key" bash -c "! $wine reg query '$uninstall_key'"
   # Cut in the middle of its setup data: a copy cut inside the image is no program Windows starts.
   one_size=$(stat -c %s "$one/alone/setup.exe")
@@ -419,7 +426,7 @@ check "the per-user install leaves the machine's Uninstall key untouched" \
   cmp "$work/machine-uninstall.before" "$work/machine-uninstall.installed"
 watch 'C:\windows' "$user_quiet /LOG=C:\\user-uninstall.log"
 check "the per-user QuietUninstallString removal exits 0 (was $code)" test "$code" = 0
-check "the per-user removal took the installation directory" test ! -e "$(unix_of "$user_dir")"
+check "the per-user removal took the installation directory" gone "$(unix_of "$user_dir")"
 check "the per-user removal took the HKCU Uninstall key" bash -c "! $wine reg query '$user_uninstall_key'"
 $wine reg query "$machine_uninstall" /s 2>/dev/null | tr -d '\r' >"$work/machine-uninstall.after"
 check "the per-user removal leaves the machine's Uninstall key untouched" \
