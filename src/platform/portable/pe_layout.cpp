@@ -2,55 +2,29 @@
 
 #include <algorithm>
 
+#include "platform/portable/pe_format.h"
+
 namespace trevosa {
 
 namespace {
 
-constexpr uint64_t kNewHeaderOffsetAt = 0x3C;  // e_lfanew
-constexpr uint64_t kCoffHeaderSize = 20;
-constexpr uint64_t kSectionHeaderSize = 40;
-constexpr uint16_t kPe32Magic = 0x10B;
-constexpr uint16_t kPe32PlusMagic = 0x20B;
 constexpr uint32_t kCertificateDirectory = 4;  // index in the optional header's data directories
 constexpr uint64_t kSizeOfHeadersAt = 60;      // in the optional header, the same for both magics
-
-// Little-endian fields of the head; every read is checked, offsets are 64-bit so sums of 32-bit
-// fields cannot wrap.
-class Head {
- public:
-  explicit Head(std::string_view bytes) : b_(bytes) {}
-  bool Has(uint64_t at, uint64_t n) const { return at <= b_.size() && n <= b_.size() - at; }
-  std::optional<uint32_t> U16(uint64_t at) const {
-    if (!Has(at, 2)) return std::nullopt;
-    return static_cast<uint32_t>(Byte(at) | Byte(at + 1) << 8);
-  }
-  std::optional<uint32_t> U32(uint64_t at) const {
-    if (!Has(at, 4)) return std::nullopt;
-    return Byte(at) | Byte(at + 1) << 8 | Byte(at + 2) << 16 | static_cast<uint32_t>(Byte(at + 3)) << 24;
-  }
-  bool Holds(uint64_t at, std::string_view expected) const {
-    return Has(at, expected.size()) && b_.substr(at, expected.size()) == expected;
-  }
-
- private:
-  uint32_t Byte(uint64_t i) const { return static_cast<uint8_t>(b_[i]); }
-  std::string_view b_;
-};
 
 }  // namespace
 
 std::optional<PeLayout> ReadPeLayout(std::string_view bytes) {
-  const Head head(bytes);
-  if (!head.Holds(0, "MZ")) return std::nullopt;
-  const auto pe = head.U32(kNewHeaderOffsetAt);
-  if (!pe || !head.Holds(*pe, std::string_view("PE\0\0", 4))) return std::nullopt;
-  const uint64_t coff = uint64_t{*pe} + 4;
+  using namespace pe;
+  const LittleEndian head(bytes);
+  const auto coff_at = CoffHeaderAt(head);
+  if (!coff_at) return std::nullopt;
+  const uint64_t coff = *coff_at;
   const auto sections = head.U16(coff + 2), optional_size = head.U16(coff + 16);
   if (!sections || !optional_size) return std::nullopt;
   const uint64_t optional = coff + kCoffHeaderSize;
   const auto magic = head.U16(optional);
   if (!magic || (*magic != kPe32Magic && *magic != kPe32PlusMagic)) return std::nullopt;
-  const uint64_t directory_count_at = optional + (*magic == kPe32Magic ? 92 : 108);
+  const uint64_t directory_count_at = optional + DirectoryCountAt(*magic);
   const uint64_t certificate_entry_at = directory_count_at + 4 + 8 * kCertificateDirectory;
   const auto directory_count = head.U32(directory_count_at);
   const auto size_of_headers = head.U32(optional + kSizeOfHeadersAt);

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <string>
 
+#include "platform/portable/pe_format.h"
+
 namespace trevosa {
 
 namespace {
@@ -16,38 +18,31 @@ void Require(bool ok) {
   if (!ok) throw NoVersion{};
 }
 
-// Little-endian fields of a range of bytes; offsets are 64-bit so that adding 32-bit fields
-// cannot wrap.
+// Little-endian fields of a range of bytes; a read outside it means no version.
 class Bytes {
  public:
   explicit Bytes(std::string_view bytes) : b_(bytes) {}
+  explicit Bytes(pe::LittleEndian bytes) : b_(bytes) {}
   uint64_t size() const { return b_.size(); }
-  Bytes Sub(uint64_t at, uint64_t n) const {
-    Require(at <= b_.size() && n <= b_.size() - at);
-    return Bytes(b_.substr(at, n));
-  }
-  uint16_t U16(uint64_t at) const {
-    const Bytes f = Sub(at, 2);
-    return static_cast<uint16_t>(f.Byte(0) | f.Byte(1) << 8);
-  }
-  uint32_t U32(uint64_t at) const {
-    const Bytes f = Sub(at, 4);
-    return f.Byte(0) | f.Byte(1) << 8 | f.Byte(2) << 16 | static_cast<uint32_t>(f.Byte(3)) << 24;
-  }
-  bool Holds(uint64_t at, std::string_view expected) const {
-    return Sub(at, expected.size()).b_ == expected;
-  }
+  Bytes Sub(uint64_t at, uint64_t n) const { return Bytes(Checked(b_.Sub(at, n))); }
+  uint16_t U16(uint64_t at) const { return static_cast<uint16_t>(Checked(b_.U16(at))); }
+  uint32_t U32(uint64_t at) const { return Checked(b_.U32(at)); }
+  bool Holds(uint64_t at, std::string_view expected) const { return b_.Holds(at, expected); }
+  const pe::LittleEndian& View() const { return b_; }
 
  private:
-  uint8_t Byte(size_t i) const { return static_cast<uint8_t>(b_[i]); }
-  std::string_view b_;
+  template <typename T>
+  static T Checked(std::optional<T> value) {
+    Require(value.has_value());
+    return *value;
+  }
+  pe::LittleEndian b_;
 };
 
-constexpr uint64_t kNewHeaderOffsetAt = 0x3C;  // e_lfanew
-constexpr uint64_t kCoffHeaderSize = 20;
-constexpr uint64_t kSectionHeaderSize = 40;
-constexpr uint16_t kPe32Magic = 0x10B;
-constexpr uint16_t kPe32PlusMagic = 0x20B;
+using pe::kCoffHeaderSize;
+using pe::kPe32Magic;
+using pe::kPe32PlusMagic;
+using pe::kSectionHeaderSize;
 constexpr uint32_t kResourceDirectory = 2;  // index in the optional header's data directories
 constexpr uint32_t kRtVersion = 16;
 constexpr uint32_t kSubdirectoryBit = 0x80000000;
@@ -56,20 +51,23 @@ constexpr uint64_t kResourceEntrySize = 8;
 constexpr uint32_t kFixedFileInfoSignature = 0xFEEF04BD;
 constexpr uint64_t kFixedFileInfoSize = 52;
 
+uint64_t CoffHeader(const Bytes& file) {
+  const auto at = pe::CoffHeaderAt(file.View());
+  Require(at.has_value());
+  return *at;
+}
+
 // A PE image's sections, through which relative virtual addresses are found in the file.
 class PeImage {
  public:
   explicit PeImage(Bytes file) : file_(file) {
-    Require(file_.Holds(0, "MZ"));
-    const uint64_t pe = file_.U32(kNewHeaderOffsetAt);
-    Require(file_.Holds(pe, std::string_view("PE\0\0", 4)));
-    const uint64_t coff = pe + 4;
+    const uint64_t coff = CoffHeader(file);
     section_count_ = file_.U16(coff + 2);
     const uint16_t optional_size = file_.U16(coff + 16);
     const Bytes optional = file_.Sub(coff + kCoffHeaderSize, optional_size);
     const uint16_t magic = optional.U16(0);
     Require(magic == kPe32Magic || magic == kPe32PlusMagic);
-    const uint64_t directory_count_at = magic == kPe32Magic ? 92 : 108;
+    const uint64_t directory_count_at = pe::DirectoryCountAt(magic);
     Require(optional.U32(directory_count_at) > kResourceDirectory);
     const uint64_t resources_at = directory_count_at + 4 + 8 * kResourceDirectory;
     resource_rva_ = optional.U32(resources_at);
@@ -102,7 +100,7 @@ class PeImage {
 
  private:
   Bytes file_;
-  Bytes sections_{{}};
+  Bytes sections_{std::string_view()};
   uint64_t section_count_ = 0;
   uint32_t resource_rva_ = 0, resource_size_ = 0;
 };
