@@ -102,10 +102,15 @@ uint8_t TCompThreadSafety::RefillAndRead() {
   return in_buffer_[in_cursor_++];
 }
 
-void TCompThreadSafety::AccountOutput() {
-  output_sum_ += static_cast<uint32_t>(ByteSum(out_buffer_.get(), static_cast<size_t>(out_cursor_)));
-  output_total_ += out_cursor_;
+void TCompThreadSafety::AccountOutput(const uint8_t* data, int32_t count) {
+  output_sum_ += static_cast<uint32_t>(ByteSum(data, static_cast<size_t>(count)));
+  output_total_ += count;
   if (output_total_ > kNoLimit) throw EUnableToCompress(kMsgUnableToCompress);
+}
+
+void TCompThreadSafety::FlushBlockFrom(const uint8_t* data) {
+  AccountOutput(data, kBlockSize);
+  WriteOut(data, kBlockSize);
 }
 
 void TCompThreadSafety::FlushOutput() {
