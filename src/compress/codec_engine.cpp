@@ -32,8 +32,9 @@ int32_t TCompThreadSafety::RunCodec(File& dest, File& source, bool scrambled, ui
 
   source_ = &source;
   dest_ = &dest;
-  in_buffer_ = std::make_unique<uint8_t[]>(kBlockSize);
-  out_buffer_ = std::make_unique<uint8_t[]>(kBlockSize);
+  // Left unset: each byte is written before it is read.
+  in_buffer_.reset(new uint8_t[kBlockSize]);
+  out_buffer_.reset(new uint8_t[kBlockSize]);
   struct FreeBuffers {
     TCompThreadSafety& s;
     ~FreeBuffers() {
