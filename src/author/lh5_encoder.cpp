@@ -42,7 +42,7 @@ LevelParams ParamsOf(Lh5Level level) {
     case Lh5Level::kBest: return {64, 128, 0, 0, true};
     case Lh5Level::kDefault: break;
   }
-  return {32, 128, 32, 16, false};
+  return {16, 128, 32, 16, false};
 }
 
 // Whether a match one byte on is worth a literal more than the held one: it must be longer,
@@ -135,11 +135,20 @@ struct Lh5Encoder::State {
   // bytes), nearest first, up to max bytes long.
   template <class OnMatch>
   void Search(uint32_t p, uint32_t max, uint32_t above, uint32_t chain, OnMatch on_match) {
+    const int32_t near3 = finder.Nearest3(buf.get(), p);
     int32_t cand = finder.Insert(buf.get(), p);
     if (above >= max) return;
     const int32_t limit = p > kDictSize ? static_cast<int32_t>(p - kDictSize) : 0;
     const uint8_t* cur = buf.get() + p;
     uint32_t best = above;
+    if (above < kMinMatch && near3 >= limit) {  // the chains hold four-byte matches
+      const uint32_t len = MatchFinder::CommonLength(buf.get() + near3, cur, max);
+      if (len >= kMinMatch) {
+        best = len;
+        on_match(len, p - static_cast<uint32_t>(near3));
+        if (len >= params.nice || len == max) return;
+      }
+    }
     while (cand >= limit && chain-- > 0) {
       const uint8_t* c = buf.get() + cand;
       if (c[best] == cur[best]) {
@@ -160,6 +169,7 @@ struct Lh5Encoder::State {
   Match Longest(uint32_t p, uint32_t above) {
     Match m;
     if (p + kMinMatch > fill) return m;
+    if (p + 1 + kMinMatch <= fill) finder.Prefetch(buf.get(), p + 1);  // the next call's
     const uint32_t chain = params.good && above >= params.good ? params.chain / 4 : params.chain;
     Search(p, std::min(kMaxMatch, fill - p), above, chain, [&](uint32_t len, uint32_t dist) {
       m = {len, dist};
