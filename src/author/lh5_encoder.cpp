@@ -107,6 +107,20 @@ struct Lh5Encoder::State {
     std::memset(buf.get(), 0, kSlack);
   }
 
+  // Makes the state that of a new stream; the buffers stay.
+  void Restart(ByteSink& sink, Lh5Level level) {
+    out = &sink;
+    params = ParamsOf(level);
+    fill = pos = 0;
+    std::memset(buf.get(), 0, kSlack);
+    finder.Reset();
+    symbols = 0;
+    have_estimate = false;
+    bits = MsbBitWriter();
+    bytes_out = 0;
+    finished = false;
+  }
+
   ByteSink* out;
   LevelParams params;
   std::unique_ptr<uint8_t[]> buf;
@@ -425,8 +439,25 @@ struct Lh5Encoder::State {
   }
 };
 
-Lh5Encoder::Lh5Encoder(ByteSink& out, Lh5Level level) : st_(std::make_unique<State>(out, level)) {}
-Lh5Encoder::~Lh5Encoder() = default;
+// The state of the last encoder a thread finished, for its next one: allocating and touching
+// the window and tables anew for each stream costs as much as coding a small file.
+std::unique_ptr<Lh5Encoder::State>& Lh5Encoder::SpareState() {
+  thread_local std::unique_ptr<State> spare;
+  return spare;
+}
+
+Lh5Encoder::Lh5Encoder(ByteSink& out, Lh5Level level) {
+  if (std::unique_ptr<State>& spare = SpareState()) {
+    st_ = std::move(spare);
+    st_->Restart(out, level);
+  } else {
+    st_ = std::make_unique<State>(out, level);
+  }
+}
+
+Lh5Encoder::~Lh5Encoder() {
+  if (!SpareState()) SpareState() = std::move(st_);
+}
 
 void Lh5Encoder::Write(const uint8_t* data, size_t size) {
   State& s = *st_;

@@ -4,6 +4,7 @@
 // candidates that share only three, which a search for a longer match would pass over.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -25,6 +26,13 @@ class MatchFinder {
 
   MatchFinder()
       : head_(size_t{1} << kHashBits, kNone), head3_(size_t{1} << kHashBits, kNone), prev_(kDictSize, kNone) {}
+
+  // Forgets every position, for a new stream.
+  void Reset() {
+    std::fill(head_.begin(), head_.end(), kNone);
+    std::fill(head3_.begin(), head3_.end(), kNone);
+    std::fill(prev_.begin(), prev_.end(), kNone);
+  }
 
   // Adds position p of buf (four bytes must be readable from it) and returns the previous
   // head of its chain.
