@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Times `trevosa expand` against `lhasa -t` on the same -lh5- coded data, as whole processes.
 #
-#   bench/archive_bench.sh [RUNS]      RUNS per command (default 7)
+#   bench/archive_bench.sh [RUNS]      RUNS rounds (default 7, at least 5)
 #
 # 1. Builds trevosa in Release (-O2, no sanitizers) in build-bench/.
 # 2. Gathers a corpus of about 80 MB from this machine: text (headers, documentation, scripts)
 #    and binaries (programs, shared libraries); already-compressed files are left out.
 # 3. Packs it with jlha as -lh5- (corpus.lzh), and carries the same coded streams into an
 #    archive of our format (corpus.qva) with bench/lzh_to_archive.
-# 4. hyperfine: `lhasa -t corpus.lzh` (decode and CRC test, writes nothing) against
+# 4. Times `lhasa -t corpus.lzh` (decode and CRC test, writes nothing) against
 #    `trevosa expand corpus.qva OUT` (decode, checksum test, writes every file; OUT is on
-#    /dev/shm unless BENCH_OUT names another folder).
-# 5. Prints the median times, their ratio, and the peak memory of each (/usr/bin/time -v).
-# Needs: cmake, ninja, g++, jlha (jlha-utils), lhasa, hyperfine, python3, GNU time.
+#    /dev/shm unless BENCH_OUT names another folder) with bench/paired_runs.py: RUNS rounds
+#    (at least 5) of one run of each, side by side; prints the median times and the median
+#    of the rounds' ratios, in wall time and in processor time.
+# 5. Prints the peak memory of each (/usr/bin/time -v).
+# Needs: cmake, ninja, g++, jlha (jlha-utils), lhasa, python3, GNU time.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,7 +31,7 @@ else
 fi
 target_mb=${BENCH_CORPUS_MB:-80}
 
-for tool in cmake ninja jlha lhasa hyperfine python3 /usr/bin/time; do
+for tool in cmake ninja jlha lhasa python3 /usr/bin/time; do
   command -v "$tool" > /dev/null || { echo "archive_bench: $tool is missing" >&2; exit 1; }
 done
 
@@ -77,10 +79,11 @@ rm -rf "$out"
 "$trevosa" expand "$work/corpus.qva" "$out" > /dev/null
 diff -r -q "$work/corpus" "$out"
 
-echo "== timing ($runs runs each)"
-hyperfine --warmup 1 --runs "$runs" --export-json "$work/timing.json" --prepare "rm -rf $out" \
-  -n "lhasa -t" "lhasa -t $work/corpus.lzh" \
-  -n "trevosa expand" "$trevosa expand $work/corpus.qva $out"
+echo "== timing ($runs rounds, side by side)"
+python3 "$root/bench/paired_runs.py" --runs "$runs" --warmup 1 --prepare "rm -rf $out" \
+  --json "$work/timing.json" \
+  --reference "lhasa -t" "lhasa -t $work/corpus.lzh" \
+  --ours "trevosa expand" "$trevosa expand $work/corpus.qva $out"
 
 peak_kb() {
   rm -rf "$out"
@@ -89,20 +92,7 @@ peak_kb() {
 lhasa_kb=$(peak_kb lhasa -t "$work/corpus.lzh")
 trevosa_kb=$(peak_kb "$trevosa" expand "$work/corpus.qva" "$out")
 rm -rf "$out"
-
-python3 - "$work/timing.json" "$lhasa_kb" "$trevosa_kb" "$(du -sb "$work/corpus" | cut -f1)" <<'PY'
-import json, statistics, sys
-results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-def figures(name):
-    r = results[name]
-    return statistics.median(r["times"]), r["user"] + r["system"]
-lhasa, lhasa_cpu = figures("lhasa -t")
-ours, ours_cpu = figures("trevosa expand")
-mb = int(sys.argv[4]) / 1e6
-print("== result")
-print(f"   corpus {mb:.1f} MB")
-print(f"   lhasa -t        median {lhasa:6.3f} s wall, {lhasa_cpu:6.3f} s cpu (mean), peak {int(sys.argv[2]) / 1024:5.1f} MiB")
-print(f"   trevosa expand  median {ours:6.3f} s wall, {ours_cpu:6.3f} s cpu (mean), peak {int(sys.argv[3]) / 1024:5.1f} MiB,"
-      f" {mb / ours:.0f} MB/s")
-print(f"   median ratio (lhasa -t / trevosa expand): {lhasa / ours:.2f}x wall, {lhasa_cpu / ours_cpu:.2f}x cpu")
-PY
+mb=$(du -sb "$work/corpus" | cut -f1)
+echo "== result"
+awk -v b="$mb" -v l="$lhasa_kb" -v t="$trevosa_kb" 'BEGIN {
+  printf "   corpus %.1f MB; peak memory: lhasa -t %.1f MiB, trevosa expand %.1f MiB\n", b / 1e6, l / 1024, t / 1024 }'

@@ -42,7 +42,7 @@ LevelParams ParamsOf(Lh5Level level) {
     case Lh5Level::kBest: return {64, 128, 0, 0, true};
     case Lh5Level::kDefault: break;
   }
-  return {32, 128, 32, 16, false};
+  return {16, 128, 32, 16, false};
 }
 
 // Whether a match one byte on is worth a literal more than the held one: it must be longer,
@@ -107,6 +107,20 @@ struct Lh5Encoder::State {
     std::memset(buf.get(), 0, kSlack);
   }
 
+  // Makes the state that of a new stream; the buffers stay.
+  void Restart(ByteSink& sink, Lh5Level level) {
+    out = &sink;
+    params = ParamsOf(level);
+    fill = pos = 0;
+    std::memset(buf.get(), 0, kSlack);
+    finder.Reset();
+    symbols = 0;
+    have_estimate = false;
+    bits = MsbBitWriter();
+    bytes_out = 0;
+    finished = false;
+  }
+
   ByteSink* out;
   LevelParams params;
   std::unique_ptr<uint8_t[]> buf;
@@ -135,11 +149,20 @@ struct Lh5Encoder::State {
   // bytes), nearest first, up to max bytes long.
   template <class OnMatch>
   void Search(uint32_t p, uint32_t max, uint32_t above, uint32_t chain, OnMatch on_match) {
+    const int32_t near3 = finder.Nearest3(buf.get(), p);
     int32_t cand = finder.Insert(buf.get(), p);
     if (above >= max) return;
     const int32_t limit = p > kDictSize ? static_cast<int32_t>(p - kDictSize) : 0;
     const uint8_t* cur = buf.get() + p;
     uint32_t best = above;
+    if (above < kMinMatch && near3 >= limit) {  // the chains hold four-byte matches
+      const uint32_t len = MatchFinder::CommonLength(buf.get() + near3, cur, max);
+      if (len >= kMinMatch) {
+        best = len;
+        on_match(len, p - static_cast<uint32_t>(near3));
+        if (len >= params.nice || len == max) return;
+      }
+    }
     while (cand >= limit && chain-- > 0) {
       const uint8_t* c = buf.get() + cand;
       if (c[best] == cur[best]) {
@@ -160,6 +183,7 @@ struct Lh5Encoder::State {
   Match Longest(uint32_t p, uint32_t above) {
     Match m;
     if (p + kMinMatch > fill) return m;
+    if (p + 1 + kMinMatch <= fill) finder.Prefetch(buf.get(), p + 1);  // the next call's
     const uint32_t chain = params.good && above >= params.good ? params.chain / 4 : params.chain;
     Search(p, std::min(kMaxMatch, fill - p), above, chain, [&](uint32_t len, uint32_t dist) {
       m = {len, dist};
@@ -415,8 +439,25 @@ struct Lh5Encoder::State {
   }
 };
 
-Lh5Encoder::Lh5Encoder(ByteSink& out, Lh5Level level) : st_(std::make_unique<State>(out, level)) {}
-Lh5Encoder::~Lh5Encoder() = default;
+// The state of the last encoder a thread finished, for its next one: allocating and touching
+// the window and tables anew for each stream costs as much as coding a small file.
+std::unique_ptr<Lh5Encoder::State>& Lh5Encoder::SpareState() {
+  thread_local std::unique_ptr<State> spare;
+  return spare;
+}
+
+Lh5Encoder::Lh5Encoder(ByteSink& out, Lh5Level level) {
+  if (std::unique_ptr<State>& spare = SpareState()) {
+    st_ = std::move(spare);
+    st_->Restart(out, level);
+  } else {
+    st_ = std::make_unique<State>(out, level);
+  }
+}
+
+Lh5Encoder::~Lh5Encoder() {
+  if (!SpareState()) SpareState() = std::move(st_);
+}
 
 void Lh5Encoder::Write(const uint8_t* data, size_t size) {
   State& s = *st_;

@@ -34,6 +34,7 @@ class Lh5Encoder {
 
  private:
   struct State;
+  static std::unique_ptr<State>& SpareState();
   std::unique_ptr<State> st_;
 };
 

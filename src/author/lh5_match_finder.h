@@ -1,7 +1,10 @@
 // Hash chains over the encoder's window: for each position, the earlier positions whose next
-// three bytes hash alike, nearest first, back to 8192 bytes.
+// four bytes hash alike, nearest first, back to 8192 bytes; and the last position whose next
+// three bytes hash alike, for matches of three bytes. Chains of four bytes leave out the
+// candidates that share only three, which a search for a longer match would pass over.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -21,16 +24,34 @@ class MatchFinder {
   static constexpr int kHashBits = 15;
   static constexpr int32_t kNone = -1;
 
-  MatchFinder() : head_(size_t{1} << kHashBits, kNone), prev_(kDictSize, kNone) {}
+  MatchFinder()
+      : head_(size_t{1} << kHashBits, kNone), head3_(size_t{1} << kHashBits, kNone), prev_(kDictSize, kNone) {}
 
-  // Adds position p of buf (three bytes must follow it) and returns the previous head of its
-  // chain.
+  // Forgets every position, for a new stream.
+  void Reset() {
+    std::fill(head_.begin(), head_.end(), kNone);
+    std::fill(head3_.begin(), head3_.end(), kNone);
+    std::fill(prev_.begin(), prev_.end(), kNone);
+  }
+
+  // Adds position p of buf (four bytes must be readable from it) and returns the previous
+  // head of its chain.
   int32_t Insert(const uint8_t* buf, uint32_t p) {
-    int32_t& h = head_[Hash(buf + p)];
+    head3_[Hash(buf + p)] = static_cast<int32_t>(p);
+    int32_t& h = head_[Hash4(buf + p)];
     const int32_t first = h;
     prev_[p & (kDictSize - 1)] = first;
     h = static_cast<int32_t>(p);
     return first;
+  }
+  // The last position before p whose three bytes hash like p's; call before Insert(p).
+  int32_t Nearest3(const uint8_t* buf, uint32_t p) const { return head3_[Hash(buf + p)]; }
+
+  // Starts loading the chain head of position p (four bytes readable from it) ahead of use.
+  void Prefetch(const uint8_t* buf, uint32_t p) const {
+#if defined(__GNUC__)
+    __builtin_prefetch(&head_[Hash4(buf + p)]);
+#endif
   }
 
   int32_t Next(int32_t candidate) const { return prev_[static_cast<uint32_t>(candidate) & (kDictSize - 1)]; }
@@ -38,6 +59,7 @@ class MatchFinder {
   // The window moved `by` bytes (a multiple of 8192) towards its start.
   void Rebase(uint32_t by) {
     for (int32_t& v : head_) v = v >= static_cast<int32_t>(by) ? v - static_cast<int32_t>(by) : kNone;
+    for (int32_t& v : head3_) v = v >= static_cast<int32_t>(by) ? v - static_cast<int32_t>(by) : kNone;
     for (int32_t& v : prev_) v = v >= static_cast<int32_t>(by) ? v - static_cast<int32_t>(by) : kNone;
   }
 
@@ -65,7 +87,13 @@ class MatchFinder {
     return (v * 2654435761u) >> (32 - kHashBits);
   }
 
-  std::vector<int32_t> head_;
+  static uint32_t Hash4(const uint8_t* p) {
+    const uint32_t v = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+    return (v * 2654435761u) >> (32 - kHashBits);
+  }
+
+  std::vector<int32_t> head_;   // chains of positions whose four bytes hash alike
+  std::vector<int32_t> head3_;  // the last position of each three-byte hash
   std::vector<int32_t> prev_;  // indexed by position modulo 8192
 };
 

@@ -32,8 +32,9 @@ int32_t TCompThreadSafety::RunCodec(File& dest, File& source, bool scrambled, ui
 
   source_ = &source;
   dest_ = &dest;
-  in_buffer_ = std::make_unique<uint8_t[]>(kBlockSize);
-  out_buffer_ = std::make_unique<uint8_t[]>(kBlockSize);
+  // Left unset: each byte is written before it is read.
+  in_buffer_.reset(new uint8_t[kBlockSize]);
+  out_buffer_.reset(new uint8_t[kBlockSize]);
   struct FreeBuffers {
     TCompThreadSafety& s;
     ~FreeBuffers() {
@@ -102,10 +103,15 @@ uint8_t TCompThreadSafety::RefillAndRead() {
   return in_buffer_[in_cursor_++];
 }
 
-void TCompThreadSafety::AccountOutput() {
-  output_sum_ += static_cast<uint32_t>(ByteSum(out_buffer_.get(), static_cast<size_t>(out_cursor_)));
-  output_total_ += out_cursor_;
+void TCompThreadSafety::AccountOutput(const uint8_t* data, int32_t count) {
+  output_sum_ += static_cast<uint32_t>(ByteSum(data, static_cast<size_t>(count)));
+  output_total_ += count;
   if (output_total_ > kNoLimit) throw EUnableToCompress(kMsgUnableToCompress);
+}
+
+void TCompThreadSafety::FlushBlockFrom(const uint8_t* data) {
+  AccountOutput(data, kBlockSize);
+  WriteOut(data, kBlockSize);
 }
 
 void TCompThreadSafety::FlushOutput() {

@@ -65,7 +65,11 @@ class TCompThreadSafety {
   uint8_t RefillAndRead();
   // Writes the full output buffer; counts and sums the bytes it held.
   void FlushOutput();
-  void AccountOutput();
+  // What FlushOutput does for a full buffer holding data's first kBlockSize bytes, without
+  // copying them into the buffer.
+  void FlushBlockFrom(const uint8_t* data);
+  void AccountOutput() { AccountOutput(out_buffer_.get(), out_cursor_); }
+  void AccountOutput(const uint8_t* data, int32_t count);
   void WriteOut(const uint8_t* data, int32_t count);
 
   bool end_of_input_ = false;
@@ -125,6 +129,19 @@ class EngineIo {
       p += m;
       n -= m;
     }
+  }
+  // Writes n == OutputRoom() bytes and then the full buffer, as WriteByte does once a byte
+  // follows them. A whole block goes out straight from p.
+  void FillAndFlush(const uint8_t* p, uint32_t n) {
+    if (n == TCompThreadSafety::kBlockSize) {
+      Store();
+      e_->FlushBlockFrom(p);
+      Load();
+      return;
+    }
+    std::memcpy(out_, p, n);
+    out_ += n;
+    WriteSlow();
   }
   // Hands the cursors back to the engine; call before the engine is used directly.
   void Store() {

@@ -3,6 +3,11 @@
 // symbols: bytes 0-255, match lengths 3-256) and the position code (14 classes). Codes of up
 // to 12 bits (literal/length) or 8 bits (the others) decode with one table look-up; longer
 // codes continue through a small tree hung below the table.
+//
+// Symbols are decoded in runs while the engine's input buffer holds enough bytes for the
+// whole run: the bit buffer is then refilled once per symbol without a branch, and a
+// position decodes with one look-up that also gives its extra bits. Near the end of the input
+// buffer symbols go one at a time, reading the stream exactly when the bit buffer needs it.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -30,20 +35,43 @@ constexpr uint32_t kMaxMatch = 256;
 // Output goes into a linear window behind 8192 bytes of history, so matches copy straight
 // from earlier output; when the window is full its last 8192 bytes move to the front.
 constexpr uint32_t kWindowSize = kDictSize + 65536;
+constexpr uint32_t kCopyStep = 16;
+
+// Most bits one symbol takes: a literal/length code, a position code and 12 extra bits.
+constexpr int kMaxSymbolBits = 2 * kMaxCodeLength + kDictBits - 1;
+static_assert(kMaxSymbolBits <= 56 - 8);
+// A run of n symbols reads at most (63 + kMaxSymbolBits * (n - 2)) / 8 + 8 bytes of the
+// buffer; kRunSlack + kBytesPerSymbol * n bounds that from above.
+constexpr size_t kRunSlack = 16, kBytesPerSymbol = 6;
+static_assert(kBytesPerSymbol * 8 >= kMaxSymbolBits && kRunSlack * 8 >= 63 + 8 * 8 - 2 * kMaxSymbolBits);
 
 struct Lh5State {
-  uint8_t window[kWindowSize + kMaxMatch + 8];  // a match may end 255 past the window, copies run 7 further
+  uint8_t window[kWindowSize + kMaxMatch + kCopyStep];  // a match may end 255 past the window, copies run 15 further
   uint8_t c_len[kNC];
   uint8_t pt_len[kNT];
-  // Literal/length table: code length << 10 | symbol for a leaf, kTreeEntry | node otherwise.
+  // Literal/length table: symbol << 6 | code length for a leaf, kTreeEntry | node otherwise.
+  // Literals are the entries below kMatchEntry.
   uint16_t c_table[1 << kCTableBits];
   uint16_t pt_table[1 << kPTTableBits];
+  // Position table of the block: a PositionEntry per first-level entry of the position code.
+  uint32_t pos_table[1 << kPTTableBits];
   // Tree nodes below the tables; a node number is >= the alphabet size of its code.
   uint16_t left[kTreeNodes];
   uint16_t right[kTreeNodes];
 };
 
 constexpr uint16_t kTreeEntry = 0x8000;
+constexpr uint16_t kMatchEntry = 256 << 6;
+constexpr uint32_t kLeafEntry(uint32_t symbol, uint32_t length) { return symbol << 6 | length; }
+
+// Position class j with its code length: bits taken (code and extra bits) << 24 | extra bits
+// << 16 | the distance minus one that the extra bits add to.
+inline uint32_t PositionEntry(uint32_t j, uint32_t code_length) {
+  const uint32_t extra = j > 1 ? j - 1 : 0;
+  const uint32_t base = j > 0 ? 1u << (j - 1) : 0;
+  return (code_length + extra) << 24 | extra << 16 | base;
+}
+constexpr uint32_t kPositionTree = 0x80000000;  // | node: the code continues in the tree
 
 inline uint64_t LoadBigEndian64(const uint8_t* p) {
 #if defined(__GNUC__)
@@ -62,7 +90,7 @@ inline uint64_t LoadBigEndian64(const uint8_t* p) {
 
 // Builds a decoding table of 2^table_bits entries for the canonical code given by the lengths.
 // Only complete codes (and the empty code, which decodes everything as symbol 0) are accepted.
-// With with_lengths, a first-level entry holds length << 10 | symbol for a leaf and
+// With with_lengths, a first-level entry holds kLeafEntry(symbol, length) for a leaf and
 // kTreeEntry | node where a longer code continues below.
 template <bool with_lengths>
 void MakeTable(int nchar, const uint8_t* bitlen, int table_bits, uint16_t* table, Lh5State& st) {
@@ -98,8 +126,13 @@ void MakeTable(int nchar, const uint8_t* bitlen, int table_bits, uint16_t* table
     uint32_t k = start[len];
     uint32_t next = k + weight[len];
     if (len <= table_bits) {
-      const auto entry = static_cast<uint16_t>(with_lengths ? (len << 10) | ch : ch);
-      for (uint32_t i = k; i < next; ++i) table[i] = entry;
+      const auto entry = static_cast<uint16_t>(with_lengths ? kLeafEntry(ch, len) : ch);
+      if (next - k >= 4) {  // a code's entries start at a multiple of their count
+        const uint64_t four = entry * 0x0001000100010001ull;
+        for (uint32_t i = k; i < next; i += 4) std::memcpy(&table[i], &four, sizeof four);
+      } else {
+        for (uint32_t i = k; i < next; ++i) table[i] = entry;
+      }
     } else {
       // First step from the table, the others through the tree's nodes.
       uint16_t* first = &table[k >> shift];
@@ -137,6 +170,20 @@ void MakeTable(int nchar, const uint8_t* bitlen, int table_bits, uint16_t* table
 #define LH5_INLINE inline
 #endif
 
+// Copies a match whole, forward: one that overlaps itself repeats what it wrote. Whole steps
+// may write up to kCopyStep - 1 bytes past the match; later output rewrites them.
+LH5_INLINE void CopyMatch(uint8_t* to, uint32_t distance, uint32_t length) {
+  const uint8_t* from = to - distance;
+  if (distance >= kCopyStep) {
+    std::memcpy(to, from, kCopyStep);
+    for (uint32_t k = kCopyStep; k < length; k += kCopyStep) std::memcpy(to + k, from + k, kCopyStep);
+  } else if (distance >= 8) {
+    for (uint32_t k = 0; k < length; k += 8) std::memcpy(to + k, from + k, 8);
+  } else {
+    for (uint32_t k = 0; k < length; ++k) to[k] = from[k];
+  }
+}
+
 // The decoder's registers: bit buffer, buffer cursors and block counter. The hot loop works on
 // a local copy whose address never escapes, so the compiler keeps it in registers; the rare
 // block headers are read on a second copy.
@@ -153,6 +200,7 @@ class Lh5Bits {
     ReadPtLengths(kNT, kTBits, 3);
     ReadCLengths();
     ReadPtLengths(kNP, kPBits, -1);
+    MakePositionTable();
   }
 
   LH5_INLINE uint32_t DecodeSymbol() {
@@ -163,8 +211,8 @@ class Lh5Bits {
       Fill(st_->c_len[c]);
       return c;
     }
-    Fill(static_cast<int>(e >> 10));
-    return e & 0x3FF;
+    Fill(static_cast<int>(e & 63));
+    return e >> 6;
   }
 
   // Distance minus one: class 0 is 0, class j is 2^(j-1) plus j-1 further bits.
@@ -176,7 +224,81 @@ class Lh5Bits {
     return (1u << (j - 1)) + GetBits(static_cast<int>(j - 1));
   }
 
+  // Decodes one symbol into w at p; gives the position after it.
+  LH5_INLINE uint32_t DecodeOne(uint8_t* const w, uint32_t p) {
+    const uint32_t c = DecodeSymbol();
+    if (c < 256) {
+      w[p] = static_cast<uint8_t>(c);
+      return p + 1;
+    }
+    const uint32_t length = c - 253;
+    CopyMatch(w + p, DecodePosition() + 1, length);
+    return p + length;
+  }
+
+  // Symbols that can be decoded as a run from the input buffer alone (at most `most`).
+  size_t RunLength(size_t most) const {
+    const size_t buffered = io_.BufferedInput();
+    return buffered < kRunSlack ? 0 : std::min(most, (buffered - kRunSlack) / kBytesPerSymbol);
+  }
+
+  // Decodes n >= 1 symbols of the block into w from p on, stopping early once p reaches lim;
+  // the input buffer must hold RunLength(n) bytes. Reads nothing from the stream: the bit
+  // buffer may hold fewer than 16 bits afterwards, until TopUp().
+  LH5_INLINE uint32_t DecodeRun(uint8_t* const w, uint32_t p, const uint32_t lim, const size_t n) {
+    const uint16_t* const c_table = st_->c_table;
+    const uint32_t* const pos_table = st_->pos_table;
+    uint64_t bits = bits_;
+    int avail = avail_;
+    const uint8_t* in = io_.PeekInput();
+    size_t left = n;
+    do {
+      // At least 12 bits are left from the symbol before, so the look-up need not wait for
+      // the refill.
+      uint32_t e = c_table[bits >> (64 - kCTableBits)];
+      bits |= LoadBigEndian64(in) >> avail;
+      in += (63 - avail) >> 3;
+      avail |= 56;
+      if (e < kMatchEntry) {
+        bits <<= e & 63;
+        avail -= static_cast<int>(e & 63);
+        w[p++] = static_cast<uint8_t>(e >> 6);
+        continue;
+      }
+      if (e & kTreeEntry) [[unlikely]] {
+        const uint32_t c = WalkTree(bits, e & ~uint32_t{kTreeEntry}, kNC, 15 - kCTableBits);
+        e = kLeafEntry(c, st_->c_len[c]);
+      }
+      bits <<= e & 63;
+      avail -= static_cast<int>(e & 63);
+      if (e < kMatchEntry) {
+        w[p++] = static_cast<uint8_t>(e >> 6);
+        continue;
+      }
+      uint32_t pe = pos_table[bits >> (64 - kPTTableBits)];
+      if (pe & kPositionTree) [[unlikely]] {
+        const uint32_t j = WalkTree(bits, pe & ~kPositionTree, kNP, 15 - kPTTableBits);
+        pe = PositionEntry(j, st_->pt_len[j]);
+      }
+      const uint32_t taken = pe >> 24;
+      const uint32_t extra = static_cast<uint32_t>(std::rotl(bits, static_cast<int>(taken))) & ((1u << ((pe >> 16) & 0xFF)) - 1);
+      bits <<= taken;
+      avail -= static_cast<int>(taken);
+      const uint32_t length = (e >> 6) - 253;
+      CopyMatch(w + p, (pe & 0xFFFF) + extra + 1, length);
+      p += length;
+    } while (--left > 0 && p < lim);
+    block_left_ = static_cast<uint16_t>(block_left_ - (n - left));
+    io_.TakeInput(static_cast<size_t>(in - io_.PeekInput()));
+    bits_ = bits;
+    avail_ = avail;
+    return p;
+  }
+  // Brings the bit buffer back to 16 bits or more, reading the stream if it must.
+  void TopUp() { Fill(0); }
+
   void WriteBytes(const uint8_t* p, uint32_t n) { io_.WriteBytes(p, n); }
+  void FillAndFlush(const uint8_t* p, uint32_t n) { io_.FillAndFlush(p, n); }
   uint32_t OutputRoom() const { return io_.OutputRoom(); }
 
  private:
@@ -214,13 +336,23 @@ class Lh5Bits {
 
   // Walks the tree below a table entry, testing the bit buffer from bit `first_bit` down.
   LH5_INLINE uint32_t WalkTree(uint32_t node, uint32_t nchar, int first_bit) const {
+    return WalkTree(bits_, node, nchar, first_bit);
+  }
+  uint32_t WalkTree(uint64_t bits, uint32_t node, uint32_t nchar, int first_bit) const {
     uint64_t mask = uint64_t{1} << (48 + first_bit);
     while (node >= nchar) {
       if (mask < (uint64_t{1} << 48)) BadTable();
-      node = (bits_ & mask) ? st_->right[node] : st_->left[node];
+      node = (bits & mask) ? st_->right[node] : st_->left[node];
       mask >>= 1;
     }
     return node;
+  }
+
+  void MakePositionTable() {
+    for (uint32_t i = 0; i < (1u << kPTTableBits); ++i) {
+      const uint32_t j = st_->pt_table[i];
+      st_->pos_table[i] = j >= kNP ? kPositionTree | j : PositionEntry(j, st_->pt_len[j]);
+    }
   }
 
   // Code lengths of the code-length code (zero_run_index 3) or of the position code (none).
@@ -263,7 +395,7 @@ class Lh5Bits {
       uint32_t c = GetBits(kCBits);
       if (c >= kNC) BadTable();
       std::memset(st_->c_len, 0, sizeof st_->c_len);
-      for (uint16_t& e : st_->c_table) e = static_cast<uint16_t>(c);  // length 0: no bits
+      for (uint16_t& e : st_->c_table) e = static_cast<uint16_t>(kLeafEntry(c, 0));  // no bits
       return;
     }
     if (n > kNC) BadTable();
@@ -302,8 +434,8 @@ void Decode(TCompThreadSafety& engine, Lh5State& st, int32_t expanded_size) {
   while (remaining > 0) {
     const uint32_t start = p;
     const uint32_t stop = p + static_cast<uint32_t>(std::min<int64_t>(remaining, kWindowSize - p));
-    // Output is handed over as soon as the engine would write its buffer, so stream reads and
-    // writes keep the order of a byte-by-byte hand-over.
+    // The engine writes its full buffer once the byte after it arrives; output is handed over
+    // by then, so stream reads and writes keep the order of a byte-by-byte hand-over.
     uint32_t hand_at = handed + h.OutputRoom();
     while (p < stop) {
       if (h.block_left() == 0) {
@@ -311,25 +443,22 @@ void Decode(TCompThreadSafety& engine, Lh5State& st, int32_t expanded_size) {
         header.StartBlock();
         h = header;
       }
-      uint32_t c = h.DecodeSymbol();
-      if (c < 256) {
-        w[p++] = static_cast<uint8_t>(c);
-      } else {
-        // A match is copied whole, forward: one that overlaps itself repeats what it wrote.
-        uint32_t length = c - 253;
-        uint32_t distance = h.DecodePosition() + 1;
-        const uint8_t* from = w + p - distance;
-        uint8_t* to = w + p;
-        if (distance >= 8) {  // eight bytes at a time; the bytes past the end are rewritten later
-          for (uint32_t k = 0; k < length; k += 8) std::memcpy(to + k, from + k, 8);
-        } else {
-          for (uint32_t k = 0; k < length; ++k) to[k] = from[k];
+      if (const size_t run = h.RunLength(h.block_left()); run > 0) {
+        // A run reads nothing from the stream, so the engine's writes it passes can wait for
+        // its end: they still come before the next read.
+        p = h.DecodeRun(w, p, stop, run);
+        while (p > hand_at) {
+          h.FillAndFlush(w + handed, hand_at - handed);
+          handed = hand_at;
+          hand_at = handed + h.OutputRoom();
         }
-        p += length;
+        h.TopUp();
+        continue;
       }
-      if (p >= hand_at) {
-        h.WriteBytes(w + handed, p - handed);
-        handed = p;
+      p = h.DecodeOne(w, p);
+      if (p > hand_at) {
+        h.FillAndFlush(w + handed, hand_at - handed);
+        handed = hand_at;
         hand_at = handed + h.OutputRoom();
       }
     }
