@@ -47,7 +47,9 @@ cp "$dist/set"/disk.* "$dist/install.cfg" "$dist/finstall.cfg" "$drive_c/Dist/"
 cp "$setup_exe" "$drive_c/Dist/setup.exe"
 
 installed="$drive_c/Program Files/Bench Suite"
-clean_setup="rm -rf '$installed' '$drive_c/users/'*/'Start Menu/Programs/Bench Suite' '$drive_c/users/'*/'AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Bench Suite' '$drive_c/windows/temp/'trevosa_* '$drive_c/users/'*/'Temp/'trevosa_*"
+user=$(id -un)
+menu="$drive_c/users/$user/AppData/Roaming/Microsoft/Windows/Start Menu"
+clean_setup="rm -rf '$installed' '$menu/Programs/Bench Suite' '$menu/Bench Header.lnk' '$drive_c/users/$user/Desktop/Bench Header.lnk' '$drive_c/windows/temp/'trevosa_*"
 clean_ref="rm -rf '$drive_c/scratch' '$drive_c/Program Files/Ref Suite' && mkdir -p '$drive_c/scratch'"
 
 "$wineserver" -p
