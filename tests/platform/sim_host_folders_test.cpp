@@ -59,6 +59,7 @@ TEST_F(SimHostFolders, NamesOthersAddAreFoundAsGiven) {
 }
 
 TEST_F(SimHostFolders, WhatIsChangedThroughAHostPathIsSeen) {
+  ASSERT_TRUE(files().CreateDirectory("C:\\Box"));
   files().WriteWholeFile("C:\\Box\\old.txt", "o");
   ASSERT_TRUE(files().FileExists("C:\\Box\\old.txt"));
   const fs::path box = machine().HostPath("C:\\Box");
