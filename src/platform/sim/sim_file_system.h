@@ -5,6 +5,7 @@
 // components keep working with Windows paths and nothing lands outside the folders given.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
