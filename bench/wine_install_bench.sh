@@ -52,7 +52,8 @@ menu="$drive_c/users/$user/AppData/Roaming/Microsoft/Windows/Start Menu"
 clean_setup="rm -rf '$installed' '$menu/Programs/Bench Suite' '$menu/Bench Header.lnk' '$drive_c/users/$user/Desktop/Bench Header.lnk' '$drive_c/windows/temp/'trevosa_*"
 clean_ref="rm -rf '$drive_c/scratch' '$drive_c/Program Files/Ref Suite' && mkdir -p '$drive_c/scratch'"
 
-"$wineserver" -p
+# One server for every run (an already running one is fine).
+"$wineserver" -p 2> /dev/null || true
 trap '"$wineserver" -k 2> /dev/null || true' EXIT
 
 echo "== check: one install gives the payload byte for byte"
