@@ -76,7 +76,7 @@ rm -rf "$work/m" && cp -a "$work/m0" "$work/m"
 for f in setup.exe install.cfg finstall.cfg uninstaller.cfg; do
   [ -f "$installed/$f" ] || { echo "install_bench: $f is missing from the installed folder" >&2; exit 1; }
 done
-diff -r -q -x setup.exe -x install.cfg -x finstall.cfg -x uninstaller.cfg "$dist/payload/Suite" "$installed"
+diff -r -q -x setup.exe -x install.cfg -x finstall.cfg -x uninstaller.cfg -x install-journal.txt "$dist/payload/Suite" "$installed"
 grep -q 'Uninstall\\Bench Suite\]' "$work/m/registry.reg" || { echo "install_bench: no Uninstall key" >&2; exit 1; }
 if ls "$work/m/c/WINDOWS/Temp" | grep -q trevosa_; then
   echo "install_bench: the work directory was left behind" >&2

@@ -243,10 +243,13 @@ void TInstallRun::OpenLog() {
 }
 
 void TInstallRun::CreateDirectory(const String& dir) {
-  CreateDirectoryWithParents(services_.files, dir, [this](const String& created) {
+  if (made_dirs_.Contains(dir)) return;
+  const bool made = CreateDirectoryWithParents(services_.files, dir, [this](const String& created) {
+    fresh_dirs_.Add(IncludeTrailingBackslash(created));
     log_.Write(kCreatedFoldersSection, created);
     Note("Created folder " + created);
   });
+  if (made) made_dirs_.Add(dir);
 }
 
 bool TInstallRun::IsSystemDir(const String& dir) const {
@@ -299,8 +302,10 @@ void TInstallRun::InstallFile(const String& source, const String& dir, const Str
     return;
   }
   const bool ours_before = previous_.installed_files.Contains(written);
-  const bool was_there = !ours_before && services_.files.GetAttributes(written).has_value();
-  const Placement placement = PlaceOver(services_.files, source, written);
+  // In a folder this run made there is nothing it did not write itself: no need to ask.
+  const bool surely_new = fresh_dirs_.Contains(dir) && !counted_.Contains(written);
+  const bool was_there = !ours_before && !surely_new && services_.files.GetAttributes(written).has_value();
+  const Placement placement = surely_new ? Placement{} : PlaceOver(services_.files, source, written);
   if (!placement.write) {
     Note(placement.note);
     if (ours_before || IsSharedDir(dir)) {

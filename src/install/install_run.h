@@ -60,6 +60,8 @@ class TInstallRun : private RunDisplay {
   PathSet removed_sources_;
   TStringList folder_chain_;
   PathSet counted_;
+  PathSet made_dirs_;   // folders this run made or found: not asked about again
+  PathSet fresh_dirs_;  // folders this run made (with a trailing backslash): only what it wrote is there
   uint64_t installed_bytes_ = 0;
 };
 

@@ -9,6 +9,15 @@ namespace {
 
 String TimeStamp(const LocalDateTime& t) { return TwoDigits(t.hour) + TwoDigits(t.minute) + TwoDigits(t.second); }
 
+// The Windows folder's Temp, spelled as the file system spells it: where a name in another
+// letter case is found by reading its folder (Wine), every file of the work folder would cost
+// a read of the Windows folder.
+String WindowsTempDir(FileSystem& files, const String& windows_dir) {
+  const std::vector<FindData> found = files.FindFiles(windows_dir + "\\Temp");
+  const bool folder = found.size() == 1 && (found.front().attributes & faDirectory);
+  return windows_dir + "\\" + (folder ? found.front().name : String("Temp")) + "\\";
+}
+
 void ApplyField(String& dir, const String& field, const String& install_dir, const String& windows_dir) {
   for (const PathMacro& macro : kPathMacros) {
     if (field == macro.word) {
@@ -50,10 +59,10 @@ void InitRunState(TRunState& state, FileSystem& files, Clock& clock, const std::
     state.TempDir = state.SourceDir;
     state.WorkDir = state.SourceDir;
   } else {
-    state.TempDir = windows_dir + "\\Temp\\";
+    state.TempDir = WindowsTempDir(files, windows_dir);
     // Only the name it is given first: the expander makes the folder, under the next free name
     // when another run has this one (CreateWorkDir).
-    state.WorkDir = windows_dir + "\\Temp\\trevosa_" + stamp + "\\";
+    state.WorkDir = state.TempDir + "trevosa_" + stamp + "\\";
   }
   FreeRunLists(state);
 }

@@ -1,5 +1,7 @@
 #include "setup/window_routines.h"
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "setup/registry.h"
@@ -88,14 +90,17 @@ void CopyFileAs(FileSystem& files, const String& source, const String& target) {
   } catch (const EOSError& e) {
     throw EFCreateError("Cannot create file " + target, e.Code());
   }
-  std::vector<char> buffer(8192);
+  // A buffer the size of the file, up to a limit: most files move with one read and one write.
+  constexpr int64_t kLargestChunk = 1 << 20;
+  const size_t chunk = static_cast<size_t>(std::clamp<int64_t>(in->Size(), 1, kLargestChunk));
+  const std::unique_ptr<char[]> buffer(new char[chunk]);
   size_t got;
   do {
-    got = in->Read(buffer.data(), buffer.size());
+    got = in->Read(buffer.get(), chunk);
     // A short write means the disk is full: the copy must not pass for complete.
-    if (got > 0 && out->Write(buffer.data(), got) != got)
+    if (got > 0 && out->Write(buffer.get(), got) != got)
       throw EWriteError("Unable to write to " + target, OsError::DiskFull);
-  } while (got == buffer.size());
+  } while (got == chunk);
 }
 
 }  // namespace trevosa

@@ -143,7 +143,7 @@ TEST(SimMachine, FaultsFailTheNthCallOfAKind) {
 
 TEST(SimMachine, CopyFileToReportsADiskFullCopy) {
   TempMachine m;
-  m.files().WriteWholeFile("C:\\src.bin", String(10000, 'z'));
+  m.files().WriteWholeFile("C:\\src.bin", String(3 << 20, 'z'));  // more than one chunk: the second write fails
   m.machine().faults().FailNth(sim::FaultKind::Write, 2, OsError::DiskFull);
   EXPECT_THROW(CopyFileTo(m.files(), "C:\\src.bin", "C:\\WINDOWS"), EWriteError);
 }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <iomanip>
 #include <sstream>
 
 #include "platform/host_files.h"
 #include "platform/shell_link_format.h"
+#include "platform/sim/file_state_log.h"
 
 namespace trevosa::sim {
 
@@ -89,17 +91,17 @@ std::string DescribeLink(const std::string& bytes) {
   }
 }
 
-// attributes.txt of the simulated file system: "A <hex> <KEY>" stored attributes, "U <KEY>" a
-// file in use. One entry each, so that an empty state file is no state at all.
+// attributes.txt of the simulated file system (file_state_log.h): the states it holds, each
+// its own entry, so that an empty state file is no state at all.
 void AddFileStates(const std::string& text, std::map<std::string, std::string>& entries) {
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind("A ", 0) == 0 && line.size() > 11)
-      entries["attributes " + line.substr(11)] = "  " + line.substr(2, 8) + "\n";
-    else if (line.rfind("U ", 0) == 0)
-      entries["in use " + line.substr(2)] = "";
+  FileStates states;
+  ReplayFileStateLog(text, states);
+  char hex[16];
+  for (const auto& [key, attributes] : states.attributes) {
+    std::snprintf(hex, sizeof hex, "%08X", attributes);
+    entries["attributes " + key] = "  " + std::string(hex) + "\n";
   }
+  for (const String& key : states.in_use) entries["in use " + key] = "";
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "platform/sim/sim_file_system.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 
+#include "platform/host_files.h"
 #include "platform/portable/stdio_file.h"
 #include "platform/sim/machine_settings.h"
 
@@ -17,6 +19,13 @@ bool HasWrite(FileAccess access) { return access != FileAccess::Read; }
 bool ShareAllowsRead(FileShare share) { return share != FileShare::Exclusive; }
 bool ShareAllowsWrite(FileShare share) { return share == FileShare::DenyNone; }
 
+constexpr char kSeparator = static_cast<char>(fs::path::preferred_separator);
+
+bool IsWildcard(const String& mask) { return mask.find_first_of("*?") != String::npos; }
+
+// Whether the host's refusal says the entry is not there.
+bool GoneError() { return errno == ENOENT || errno == ENOTDIR; }
+
 }  // namespace
 
 SimFileSystem::SimFileSystem(fs::path machine_dir, MachineSettings& settings, FaultPlan& faults, DriveFolders drives)
@@ -26,11 +35,27 @@ SimFileSystem::SimFileSystem(fs::path machine_dir, MachineSettings& settings, Fa
   LoadState();
 }
 
+SimFileSystem::~SimFileSystem() {
+  if (!state_log_) return;
+  std::fclose(state_log_);
+  TidyState();
+}
+
 std::optional<fs::path> SimFileSystem::DriveFolder(char drive) const {
   if (drives_.empty()) return machine_dir_ / String(1, LowerAZ(drive));
   auto it = drives_.find(UpperAZ(drive));
   if (it == drives_.end()) return std::nullopt;
   return it->second;
+}
+
+SimFileSystem::Drive* SimFileSystem::DriveOf(char drive) {
+  drive = UpperAZ(drive);
+  if (auto it = drive_roots_.find(drive); it != drive_roots_.end()) return &it->second;
+  const auto folder = DriveFolder(drive);
+  if (!folder) return nullptr;
+  Drive& made = drive_roots_[drive];
+  made.host = folder->string();
+  return &made;
 }
 
 bool SimFileSystem::Fail(OsError error) {
@@ -47,79 +72,114 @@ OsError SimFileSystem::Fault(FaultKind kind) {
 std::optional<SimFileSystem::Located> SimFileSystem::Locate(const String& path) {
   auto resolved = ResolveWindowsPath(path, current_dir_);
   if (!resolved) return std::nullopt;
-  const auto root = DriveFolder(resolved->drive);
-  if (!root) return std::nullopt;
+  Drive* drive = DriveOf(resolved->drive);
+  if (!drive) return std::nullopt;
+  const std::vector<String>& parts = resolved->components;
   Located at;
   at.key = UpperCaseAZ(FormatWindowsPath(*resolved));
-  at.host = *root;
-  at.is_root = resolved->components.empty();
+  at.host = drive->host;
+  at.is_root = parts.empty();
+  // The listing of the folder at at.host, while the path so far is a folder that exists.
+  HostFolder* folder = drive->root.Readable(at.host) ? &drive->root : nullptr;
+  bool present = folder != nullptr;
+  bool is_directory = present;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const String& part = parts[i];
+    at.parent = folder;
+    at.parent_is_directory = folder != nullptr;
+    HostEntry* entry = folder ? folder->Find(at.host, part) : nullptr;
+    if (!entry && folder && part.find('~') != String::npos) {
+      const std::vector<String> names = folder->Names(at.host);
+      for (const String& name : names)
+        if (!IsShortName(name) && SameTextAZ(ShortAlias(names, name), part)) entry = folder->Find(at.host, name);
+    }
+    present = entry != nullptr;
+    at.name = present ? entry->name : part;
+    at.host += kSeparator + at.name;
+    is_directory = present && entry->is_directory;
+    folder = is_directory && !entry->is_link ? &HostFolder::Inside(*entry) : nullptr;
+    if (is_directory && entry->is_link && i + 1 < parts.size()) {
+      LocateBelowJunction(at, parts, i + 1);
+      return at;
+    }
+  }
+  at.exists = present;
+  at.is_directory = is_directory;
+  return at;
+}
+
+// What a junction leads to may change by the way of its target; it is looked up afresh.
+void SimFileSystem::LocateBelowJunction(Located& at, const std::vector<String>& parts, size_t first) {
   std::error_code ec;
-  bool present = fs::is_directory(at.host, ec);
-  for (const String& part : resolved->components) {
-    if (present) {
-      // Most names come as they were created: one look-up instead of a scan of the directory.
-      if (fs::exists(fs::symlink_status(at.host / part, ec))) {
-        at.host /= part;
-        continue;
-      }
-      present = false;
-      String alias_match;
-      for (const auto& entry : fs::directory_iterator(at.host, ec)) {
-        String name = entry.path().filename().string();
-        if (SameTextAZ(name, part)) {
-          alias_match = name;
-          break;
+  bool present = true;
+  for (size_t i = first; i < parts.size(); ++i) {
+    const String& part = parts[i];
+    at.parent = nullptr;
+    at.parent_is_directory = present && fs::is_directory(at.host, ec);
+    String found;
+    if (at.parent_is_directory) {
+      if (fs::exists(fs::symlink_status(at.host + kSeparator + part, ec))) {
+        found = part;
+      } else {
+        const std::vector<String> names = ReadNames(at.host);
+        for (const String& name : names) {
+          if (SameTextAZ(name, part)) {
+            found = name;
+            break;
+          }
+          if (found.empty() && part.find('~') != String::npos && !IsShortName(name) &&
+              SameTextAZ(ShortAlias(names, name), part))
+            found = name;
         }
-        if (alias_match.empty() && part.find('~') != String::npos && !IsShortName(name) &&
-            SameTextAZ(ShortAlias(at.host, name), part))
-          alias_match = name;
-      }
-      if (!alias_match.empty()) {
-        at.host /= alias_match;
-        present = true;
-        continue;
       }
     }
-    at.host /= part;
+    present = !found.empty();
+    at.name = present ? found : part;
+    at.host += kSeparator + at.name;
   }
   at.exists = present;
   at.is_directory = present && fs::is_directory(at.host, ec);
-  return at;
 }
 
 std::optional<fs::path> SimFileSystem::HostPath(const String& path) {
   auto at = Locate(path);
   if (!at) return std::nullopt;
-  return at->host;
+  // Whoever asks may change the host folders there (creating what is missing on the way):
+  // what is known of the drive is read again when next needed.
+  DriveOf(at->key[0])->root.Forget();
+  return fs::path(at->host);
+}
+
+void SimFileSystem::Vanished(const Located& at) {
+  if (at.parent) at.parent->Forget();
 }
 
 uint32_t SimFileSystem::StoredAttributes(const String& key) const {
-  auto it = attributes_.find(key);
-  return it == attributes_.end() ? faArchive : it->second;
+  auto it = states_.attributes.find(key);
+  return it == states_.attributes.end() ? faArchive : it->second;
 }
 
 void SimFileSystem::StoreAttributes(const String& key, uint32_t attributes) {
   // Archive alone is what a file without an entry has: keeping no entry for it keeps the state
   // file small, so that writing thousands of files does not rewrite it thousands of times.
   if (attributes == faArchive) {
-    if (attributes_.erase(key)) SaveState();
+    if (states_.attributes.erase(key)) SaveChange(AttributesGoneLine(key));
     return;
   }
-  attributes_[key] = attributes;
-  SaveState();
+  auto [it, added] = states_.attributes.emplace(key, attributes);
+  if (!added && it->second == attributes) return;
+  it->second = attributes;
+  SaveChange(AttributesLine(key, attributes));
 }
 
 void SimFileSystem::ForgetAttributes(const String& key) {
-  bool changed = false;
-  for (auto it = attributes_.begin(); it != attributes_.end();) {
-    if (it->first == key || StartsWith(it->first, key + "\\")) {
-      it = attributes_.erase(it);
-      changed = true;
-    } else {
-      ++it;
-    }
+  if (states_.attributes.erase(key)) SaveChange(AttributesGoneLine(key));
+  // Keys below key\ lie together in key order.
+  const String below = key + "\\";
+  for (auto it = states_.attributes.lower_bound(below); it != states_.attributes.end() && StartsWith(it->first, below);) {
+    SaveChange(AttributesGoneLine(it->first));
+    it = states_.attributes.erase(it);
   }
-  if (changed) SaveState();
 }
 
 bool SimFileSystem::SharingAllows(const String& key, FileAccess access, FileShare share) const {
@@ -136,8 +196,12 @@ bool SimFileSystem::SharingAllows(const String& key, FileAccess access, FileShar
 
 std::unique_ptr<File> SimFileSystem::Open(const Located& at, const char* mode, FileAccess access,
                                           FileShare share, const String& path) {
-  std::FILE* stream = std::fopen(at.host.string().c_str(), mode);
-  if (!stream) return nullptr;
+  std::FILE* stream = std::fopen(at.host.c_str(), mode);
+  if (!stream) {
+    last_error_ = GoneError() ? OsError::NotFound : OsError::AccessDenied;
+    if (last_error_ == OsError::NotFound) Vanished(at);
+    return nullptr;
+  }
   auto handle = open_.emplace(at.key, OpenHandle{access, share});
   auto read_gate = [this, path] {
     OsError e = Fault(FaultKind::Read);
@@ -164,11 +228,11 @@ std::unique_ptr<File> SimFileSystem::OpenFile(const String& path, FileAccess acc
   if (!at->exists) return refuse(OsError::NotFound);
   if (at->is_directory) return refuse(OsError::AccessDenied);
   if (HasWrite(access) && (StoredAttributes(at->key) & faReadOnly)) return refuse(OsError::AccessDenied);
-  if (in_use_.count(at->key) && !(access == FileAccess::Read && share == FileShare::DenyNone))
+  if (states_.in_use.count(at->key) && !(access == FileAccess::Read && share == FileShare::DenyNone))
     return refuse(OsError::InUse);
   if (!SharingAllows(at->key, access, share)) return refuse(OsError::InUse);
   auto file = Open(*at, HasWrite(access) ? "r+b" : "rb", access, share, path);
-  if (!file) return refuse(OsError::AccessDenied);
+  if (!file) return refuse(last_error_);
   return file;
 }
 
@@ -180,18 +244,18 @@ std::unique_ptr<File> SimFileSystem::CreateFile(const String& path, FileShare sh
   if (OsError e = Fault(FaultKind::Create); e != OsError::None) return refuse(e);
   auto at = Locate(path);
   if (!at) return refuse(OsError::PathNotFound);
-  std::error_code ec;
-  if (at->is_root || !fs::is_directory(at->host.parent_path(), ec)) return refuse(OsError::PathNotFound);
+  if (at->is_root || !at->parent_is_directory) return refuse(OsError::PathNotFound);
   if (at->exists) {
     if (at->is_directory) return refuse(OsError::AccessDenied);
     // Replacing a read-only, hidden or system file is refused, as CREATE_ALWAYS does.
     if (StoredAttributes(at->key) & (faReadOnly | faHidden | faSysFile)) return refuse(OsError::AccessDenied);
-    if (in_use_.count(at->key)) return refuse(OsError::InUse);
+    if (states_.in_use.count(at->key)) return refuse(OsError::InUse);
   }
   if (!SharingAllows(at->key, FileAccess::ReadWrite, share)) return refuse(OsError::InUse);
   auto file = Open(*at, "w+b", FileAccess::ReadWrite, share, path);
-  if (!file) return refuse(OsError::AccessDenied);
-  if (attributes_.erase(at->key)) SaveState();
+  if (!file) return refuse(last_error_);
+  if (!at->exists && at->parent) at->parent->Added(at->name, false);
+  if (states_.attributes.erase(at->key)) SaveChange(AttributesGoneLine(at->key));
   return file;
 }
 
@@ -210,9 +274,14 @@ bool SimFileSystem::DeleteFile(const String& path) {
   if (!at || !at->exists) return Fail(OsError::NotFound);
   if (at->is_directory) return Fail(OsError::AccessDenied);
   if (StoredAttributes(at->key) & faReadOnly) return Fail(OsError::AccessDenied);
-  if (in_use_.count(at->key) || open_.count(at->key)) return Fail(OsError::InUse);
+  if (states_.in_use.count(at->key) || open_.count(at->key)) return Fail(OsError::InUse);
   std::error_code ec;
-  if (!fs::remove(at->host, ec)) return Fail(OsError::AccessDenied);
+  if (!fs::remove(at->host, ec)) {
+    if (ec) return Fail(OsError::AccessDenied);
+    Vanished(*at);
+    return Fail(OsError::NotFound);
+  }
+  if (at->parent) at->parent->Removed(at->name);
   ForgetAttributes(at->key);
   return true;
 }
@@ -243,24 +312,23 @@ bool SimFileSystem::MoveFile(const String& from, const String& to) {
   if (!src || !src->exists) return Fail(OsError::NotFound);
   if (!dst) return Fail(OsError::PathNotFound);
   if (dst->exists && dst->key != src->key) return Fail(OsError::AlreadyExists);
-  std::error_code ec;
-  if (!fs::is_directory(dst->host.parent_path(), ec)) return Fail(OsError::PathNotFound);
+  if (!dst->parent_is_directory) return Fail(OsError::PathNotFound);
   for (const auto& [key, handle] : open_)
     if (key == src->key || StartsWith(key, src->key + "\\")) return Fail(OsError::InUse);
-  if (in_use_.count(src->key)) return Fail(OsError::InUse);
+  if (states_.in_use.count(src->key)) return Fail(OsError::InUse);
+  std::error_code ec;
   fs::rename(src->host, dst->host, ec);
-  if (ec) return Fail(OsError::AccessDenied);
-  std::map<String, uint32_t> moved;
-  for (auto it = attributes_.begin(); it != attributes_.end();) {
-    if (it->first == src->key || StartsWith(it->first, src->key + "\\")) {
-      moved[dst->key + it->first.substr(src->key.size())] = it->second;
-      it = attributes_.erase(it);
-    } else {
-      ++it;
-    }
+  if (ec) {
+    if (ec == std::errc::no_such_file_or_directory) Vanished(*src);
+    return Fail(OsError::AccessDenied);
   }
-  attributes_.insert(moved.begin(), moved.end());
-  SaveState();
+  if (src->parent) src->parent->Removed(src->name);
+  if (dst->parent) dst->parent->Added(dst->name, src->is_directory, false);
+  std::map<String, uint32_t> moved;
+  for (const auto& [key, attributes] : states_.attributes)
+    if (key == src->key || StartsWith(key, src->key + "\\")) moved[dst->key + key.substr(src->key.size())] = attributes;
+  ForgetAttributes(src->key);
+  for (const auto& [key, attributes] : moved) StoreAttributes(key, attributes);
   return true;
 }
 
@@ -269,9 +337,10 @@ bool SimFileSystem::CreateDirectory(const String& path) {
   auto at = Locate(path);
   if (!at) return Fail(OsError::PathNotFound);
   if (at->exists) return Fail(OsError::AlreadyExists);
+  if (at->is_root || !at->parent_is_directory) return Fail(OsError::PathNotFound);
   std::error_code ec;
-  if (at->is_root || !fs::is_directory(at->host.parent_path(), ec)) return Fail(OsError::PathNotFound);
   if (!fs::create_directory(at->host, ec)) return Fail(OsError::AccessDenied);
+  if (at->parent) at->parent->Added(at->name, true);
   return true;
 }
 
@@ -286,7 +355,12 @@ bool SimFileSystem::RemoveDirectory(const String& path) {
   std::error_code ec;
   // A junction goes as a link, whatever its target holds.
   if (!fs::is_symlink(at->host, ec) && !fs::is_empty(at->host, ec)) return Fail(OsError::Other);
-  if (!fs::remove(at->host, ec)) return Fail(OsError::AccessDenied);
+  if (!fs::remove(at->host, ec)) {
+    if (ec) return Fail(OsError::AccessDenied);
+    Vanished(*at);
+    return Fail(OsError::NotFound);
+  }
+  if (at->parent) at->parent->Removed(at->name);
   ForgetAttributes(at->key);
   return true;
 }
@@ -298,8 +372,8 @@ std::optional<uint32_t> SimFileSystem::GetAttributes(const String& path) {
     return std::nullopt;
   }
   if (at->is_directory) {
-    auto it = attributes_.find(at->key);
-    return faDirectory | (it == attributes_.end() ? 0u : it->second);
+    auto it = states_.attributes.find(at->key);
+    return faDirectory | (it == states_.attributes.end() ? 0u : it->second);
   }
   uint32_t attrs = StoredAttributes(at->key);
   return attrs == 0 ? uint32_t{faNormal} : attrs;
@@ -346,6 +420,7 @@ std::vector<FindData> SimFileSystem::FindFiles(const String& pattern) {
   String mask = ExtractFileName(pattern);
   String dir = ExtractFilePath(pattern);
   if (mask.empty()) return found;
+  if (!IsWildcard(mask) && mask != "." && mask != "..") return FindByName(pattern, mask);
   auto at = Locate(dir.empty() ? current_dir_ : dir);
   if (!at || !at->is_directory) return found;
   const bool is_root = at->is_root;
@@ -361,8 +436,8 @@ std::vector<FindData> SimFileSystem::FindFiles(const String& pattern) {
     String full = at->key + (is_root ? "" : "\\") + UpperCaseAZ(name);
     FindData data{name, 0, 0};
     if (entry.is_directory(ec)) {
-      auto it = attributes_.find(full);
-      data.attributes = faDirectory | (it == attributes_.end() ? 0u : it->second);
+      auto it = states_.attributes.find(full);
+      data.attributes = faDirectory | (it == states_.attributes.end() ? 0u : it->second);
       // A host symbolic link plays a junction.
       if (entry.is_symlink(ec)) data.attributes |= faReparsePoint;
     } else {
@@ -376,6 +451,29 @@ std::vector<FindData> SimFileSystem::FindFiles(const String& pattern) {
             [](const FindData& a, const FindData& b) { return UpperCaseAZ(a.name) < UpperCaseAZ(b.name); });
   found.insert(found.end(), entries.begin(), entries.end());
   return found;
+}
+
+// A name without wildcards names one entry: found without reading the whole folder.
+std::vector<FindData> SimFileSystem::FindByName(const String& path, const String& name) {
+  auto at = Locate(path);
+  if (!at || !at->exists || at->is_root || !SameTextAZ(at->name, name)) return {};
+  std::error_code ec;
+  FindData data{at->name, 0, 0};
+  if (at->is_directory) {
+    auto it = states_.attributes.find(at->key);
+    data.attributes = faDirectory | (it == states_.attributes.end() ? 0u : it->second);
+    if (fs::is_symlink(at->host, ec)) data.attributes |= faReparsePoint;
+  } else {
+    uint32_t attrs = StoredAttributes(at->key);
+    data.attributes = attrs == 0 ? uint32_t{faNormal} : attrs;
+    const auto size = fs::file_size(at->host, ec);
+    if (ec) {
+      Vanished(*at);
+      return {};
+    }
+    data.size = static_cast<int64_t>(size);
+  }
+  return {data};
 }
 
 std::optional<DiskFreeSpace> SimFileSystem::GetDiskFreeSpace(const String& root) {
@@ -421,20 +519,25 @@ std::optional<String> SimFileSystem::GetShortPathName(const String& path) {
   for (const auto& part : rel) {
     String name = part.string();
     if (name == ".") break;
-    result += "\\" + (IsShortName(name) ? name : ShortAlias(dir, name));
+    result += "\\" + (IsShortName(name) ? name : ShortAlias(ReadNames(dir), name));
     dir /= name;
   }
   if (result.size() == 2 || (!path.empty() && path.back() == '\\')) result += '\\';
   return result;
 }
 
-String SimFileSystem::ShortAlias(const fs::path& dir, const String& name) {
-  std::vector<String> rivals;
+std::vector<String> SimFileSystem::ReadNames(const fs::path& dir) {
+  std::vector<String> names;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(dir, ec)) {
-    String other = entry.path().filename().string();
-    if (!IsShortName(other) && MakeShortName(other, 1) == MakeShortName(name, 1)) rivals.push_back(UpperCaseAZ(other));
-  }
+  for (const auto& entry : fs::directory_iterator(dir, ec)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+String SimFileSystem::ShortAlias(const std::vector<String>& names, const String& name) {
+  std::vector<String> rivals;
+  const String basis = MakeShortName(name, 1);
+  for (const String& other : names)
+    if (!IsShortName(other) && MakeShortName(other, 1) == basis) rivals.push_back(UpperCaseAZ(other));
   std::sort(rivals.begin(), rivals.end());
   auto at = std::find(rivals.begin(), rivals.end(), UpperCaseAZ(name));
   return MakeShortName(name, static_cast<int>(at - rivals.begin()) + 1);
@@ -443,37 +546,39 @@ String SimFileSystem::ShortAlias(const fs::path& dir, const String& name) {
 void SimFileSystem::SetInUse(const String& path, bool in_use) {
   auto at = Locate(path);
   if (!at) return;
-  if (in_use) in_use_.insert(at->key);
-  else in_use_.erase(at->key);
-  SaveState();
+  const bool changed = in_use ? states_.in_use.insert(at->key).second : states_.in_use.erase(at->key) > 0;
+  if (changed) SaveChange(InUseLine(at->key, in_use));
 }
 
 void SimFileSystem::ClearInUse() {
-  in_use_.clear();
-  SaveState();
+  for (const String& key : std::set<String>(states_.in_use)) {
+    states_.in_use.erase(key);
+    SaveChange(InUseLine(key, false));
+  }
 }
 
-// attributes.txt: "A <hex> <KEY>" for stored attributes, "U <KEY>" for in-use files.
+// The state file is a log (file_state_log.h): each change appends a line, flushed at once so
+// that whoever reads the machine next sees it; it is tidied when a file system opens the
+// machine and when one that changed it goes away.
 void SimFileSystem::LoadState() {
-  std::ifstream in(machine_dir_ / "attributes.txt");
-  String line;
-  while (std::getline(in, line)) {
-    if (StartsWith(line, "A ") && line.size() > 11) {
-      attributes_[line.substr(11)] = static_cast<uint32_t>(std::stoul(line.substr(2, 8), nullptr, 16));
-    } else if (StartsWith(line, "U ")) {
-      in_use_.insert(line.substr(2));
-    }
-  }
+  const String text = ReadHostFile(machine_dir_ / "attributes.txt").value_or(String());
+  const size_t lines = ReplayFileStateLog(text, states_);
+  if (lines != states_.attributes.size() + states_.in_use.size()) TidyState();
 }
 
-void SimFileSystem::SaveState() const {
-  std::ofstream out(machine_dir_ / "attributes.txt", std::ios::trunc);
-  char hex[16];
-  for (const auto& [key, attrs] : attributes_) {
-    std::snprintf(hex, sizeof hex, "%08X", attrs);
-    out << "A " << hex << ' ' << key << '\n';
-  }
-  for (const String& key : in_use_) out << "U " << key << '\n';
+void SimFileSystem::SaveChange(const String& line) {
+  if (!state_log_) state_log_ = std::fopen((machine_dir_ / "attributes.txt").string().c_str(), "ab");
+  if (!state_log_) return;
+  std::fwrite(line.data(), 1, line.size(), state_log_);
+  std::fflush(state_log_);
+}
+
+void SimFileSystem::TidyState() {
+  // Read back, as another file system on the same machine may have added its own changes.
+  const fs::path file = machine_dir_ / "attributes.txt";
+  FileStates states;
+  ReplayFileStateLog(ReadHostFile(file).value_or(String()), states);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << FileStateText(states);
 }
 
 }  // namespace trevosa::sim

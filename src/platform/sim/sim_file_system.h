@@ -5,6 +5,7 @@
 // components keep working with Windows paths and nothing lands outside the folders given.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -12,6 +13,8 @@
 
 #include "platform/file_system.h"
 #include "platform/sim/fault_plan.h"
+#include "platform/sim/file_state_log.h"
+#include "platform/sim/host_folder.h"
 #include "platform/windows_path.h"
 
 namespace trevosa::sim {
@@ -27,6 +30,9 @@ class SimFileSystem : public FileSystem {
   // letter order current. machine_dir keeps the state the host cannot (attributes, files in use) either way.
   SimFileSystem(std::filesystem::path machine_dir, MachineSettings& settings, FaultPlan& faults,
                 DriveFolders drives = {});
+  ~SimFileSystem() override;
+  SimFileSystem(const SimFileSystem&) = delete;
+  SimFileSystem& operator=(const SimFileSystem&) = delete;
 
   std::unique_ptr<File> OpenFile(const String& path, FileAccess access, FileShare share) override;
   std::unique_ptr<File> CreateFile(const String& path, FileShare share) override;
@@ -50,7 +56,8 @@ class SimFileSystem : public FileSystem {
   OsError LastError() const override { return last_error_; }
 
   // Host path of a Windows path: existing components are matched without regard to case,
-  // missing ones keep the case given. nullopt for paths the machine cannot hold.
+  // missing ones keep the case given. nullopt for paths the machine cannot hold. The caller may
+  // change the host folder there: what this file system knew of it is read again when next needed.
   std::optional<std::filesystem::path> HostPath(const String& path);
   void SetInUse(const String& path, bool in_use);
   void ClearInUse();
@@ -66,20 +73,36 @@ class SimFileSystem : public FileSystem {
     FileShare share;
   };
   struct Located {
-    String key;                     // upper-cased full Windows path: identity of the file
-    std::filesystem::path host;
+    String key;   // upper-cased full Windows path: identity of the file
+    String host;  // host path
+    String name;  // the last component, as the host spells it when it exists
     bool exists = false;
     bool is_directory = false;
     bool is_root = false;  // the root of its drive
+    bool parent_is_directory = false;  // the folder that holds it exists
+    // What is known of that folder; nullptr below a junction, where nothing is kept.
+    HostFolder* parent = nullptr;
+  };
+  struct Drive {
+    String host;
+    HostFolder root;
   };
 
   // The host folder of a drive; nullopt when there is no such drive.
   std::optional<std::filesystem::path> DriveFolder(char drive) const;
+  Drive* DriveOf(char drive);
 
   std::optional<Located> Locate(const String& path);
-  // The 8.3 alias of a long name in a host folder: numbered among the long names that share
-  // its basis, in name order.
-  static String ShortAlias(const std::filesystem::path& dir, const String& name);
+  std::vector<FindData> FindByName(const String& path, const String& name);
+  // Below a junction: each component looked up on the host, as nothing there is kept.
+  void LocateBelowJunction(Located& at, const std::vector<String>& parts, size_t first);
+  // The 8.3 alias of a long name among the names of its folder: numbered among the long names
+  // that share its basis, in name order.
+  static String ShortAlias(const std::vector<String>& names, const String& name);
+  // A host folder read afresh; the names it holds.
+  static std::vector<String> ReadNames(const std::filesystem::path& dir);
+  // A host call on at failed because the entry is gone: someone else removed it.
+  void Vanished(const Located& at);
   bool Fail(OsError error);
   OsError Fault(FaultKind kind);
   uint32_t StoredAttributes(const String& key) const;
@@ -89,7 +112,10 @@ class SimFileSystem : public FileSystem {
   std::unique_ptr<File> Open(const Located& at, const char* mode, FileAccess access, FileShare share,
                              const String& path);
   void LoadState();
-  void SaveState() const;
+  // Appends one change to the machine's state file.
+  void SaveChange(const String& line);
+  // Rewrites the state file with one line per entry.
+  void TidyState();
 
   std::filesystem::path machine_dir_;
   DriveFolders drives_;
@@ -97,8 +123,9 @@ class SimFileSystem : public FileSystem {
   FaultPlan& faults_;
   String current_dir_ = "C:\\";
   OsError last_error_ = OsError::None;
-  std::map<String, uint32_t> attributes_;  // by key; files absent here carry faArchive
-  std::set<String> in_use_;
+  std::map<char, Drive> drive_roots_;
+  FileStates states_;  // by key; files without stored attributes carry faArchive
+  std::FILE* state_log_ = nullptr;
   std::multimap<String, OpenHandle> open_;
 };
 

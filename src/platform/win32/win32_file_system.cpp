@@ -78,6 +78,17 @@ SYSTEMTIME ToSystemTime(const LocalDateTime& t) {
   return st;
 }
 
+int64_t TicksOf(const FILETIME& t) {
+  return static_cast<int64_t>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+}
+
+FILETIME FileTimeOf(int64_t ticks) {
+  FILETIME t;
+  t.dwLowDateTime = static_cast<DWORD>(static_cast<uint64_t>(ticks) & 0xFFFFFFFFu);
+  t.dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(ticks) >> 32);
+  return t;
+}
+
 template <typename Call>
 String BufferCall(Call call) {
   char buffer[MAX_PATH + 1];
@@ -87,6 +98,16 @@ String BufferCall(Call call) {
 }
 
 }  // namespace
+
+int64_t Win32FileSystem::LocalBias() {
+  if (!local_bias_) {
+    FILETIME utc, local;
+    ::GetSystemTimeAsFileTime(&utc);
+    if (!::FileTimeToLocalFileTime(&utc, &local)) return 0;
+    local_bias_ = TicksOf(local) - TicksOf(utc);
+  }
+  return *local_bias_;
+}
 
 bool Win32FileSystem::Check(bool ok) {
   last_error_ = ok ? OsError::None : LastOsError();
@@ -155,10 +176,13 @@ bool Win32FileSystem::SetAttributes(const String& path, uint32_t attributes) {
 
 std::optional<LocalDateTime> Win32FileSystem::GetLastWriteTime(const String& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  FILETIME local;
   SYSTEMTIME st;
-  if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
-      !::FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) || !::FileTimeToSystemTime(&local, &st)) {
+  if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+    last_error_ = LastOsError();
+    return std::nullopt;
+  }
+  const FILETIME local = FileTimeOf(TicksOf(data.ftLastWriteTime) + LocalBias());
+  if (!::FileTimeToSystemTime(&local, &st)) {
     last_error_ = LastOsError();
     return std::nullopt;
   }
@@ -167,8 +191,9 @@ std::optional<LocalDateTime> Win32FileSystem::GetLastWriteTime(const String& pat
 
 bool Win32FileSystem::SetLastWriteTime(const String& path, const LocalDateTime& time) {
   SYSTEMTIME st = ToSystemTime(time);
-  FILETIME local, utc;
-  if (!::SystemTimeToFileTime(&st, &local) || !::LocalFileTimeToFileTime(&local, &utc)) return Check(false);
+  FILETIME local;
+  if (!::SystemTimeToFileTime(&st, &local)) return Check(false);
+  const FILETIME utc = FileTimeOf(TicksOf(local) - LocalBias());
   HANDLE h = ::CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return Check(false);

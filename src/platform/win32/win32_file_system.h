@@ -1,6 +1,8 @@
 // Files and directories through the Win32 API.
 #pragma once
 
+#include <optional>
+
 #include "platform/file_system.h"
 
 namespace trevosa {
@@ -32,7 +34,12 @@ class Win32FileSystem : public FileSystem {
 
  private:
   bool Check(bool ok);
+  // Local time minus UTC in 100 ns units, as FileTimeToLocalFileTime applies it (the bias of
+  // now); taken once, as each conversion through Windows reads the time zone again (under
+  // Wine from the registry and tzres.dll), which cost more than the rest of a file's install.
+  int64_t LocalBias();
   OsError last_error_ = OsError::None;
+  std::optional<int64_t> local_bias_;
 };
 
 // The OsError of the calling thread's last Win32 error.
