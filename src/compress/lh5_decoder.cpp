@@ -171,7 +171,15 @@ void MakeTable(int nchar, const uint8_t* bitlen, int table_bits, uint16_t* table
 #endif
 
 // Copies a match whole, forward: one that overlaps itself repeats what it wrote. Whole steps
-// may write up to kCopyStep - 1 bytes past the match; later output rewrites them.
+// may write up to kCopyStep - 1 bytes past the match; later output rewrites them, and the
+// window has the slack. Every output position has the dictionary's 8192 bytes of history
+// before it and no distance is longer, which GCC's 32-bit array-bounds analysis cannot prove.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
 LH5_INLINE void CopyMatch(uint8_t* to, uint32_t distance, uint32_t length) {
   const uint8_t* from = to - distance;
   if (distance >= kCopyStep) {
@@ -183,6 +191,9 @@ LH5_INLINE void CopyMatch(uint8_t* to, uint32_t distance, uint32_t length) {
     for (uint32_t k = 0; k < length; ++k) to[k] = from[k];
   }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // The decoder's registers: bit buffer, buffer cursors and block counter. The hot loop works on
 // a local copy whose address never escapes, so the compiler keeps it in registers; the rare
