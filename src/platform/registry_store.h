@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "base/text.h"
@@ -43,6 +44,26 @@ inline std::optional<uint32_t> DwordOf(const RegValue& value) {
   uint32_t number = 0;
   for (int i = 3; i >= 0; --i) number = number << 8 | static_cast<unsigned char>(value.data[static_cast<size_t>(i)]);
   return number;
+}
+
+// A REG_MULTI_SZ value: each string ended by a NUL, the list by one more. Strings may be empty
+// (PendingFileRenameOperations writes an empty target for a delete).
+inline RegValue RegMultiSz(const std::vector<String>& strings) {
+  String bytes;
+  for (const String& s : strings) bytes += s + '\0';
+  return {REG_TYPE_MULTI_SZ, bytes + '\0'};
+}
+// The strings of a REG_MULTI_SZ value, as RegMultiSz writes them.
+inline std::vector<String> MultiSzOf(const RegValue& value) {
+  std::string_view data = value.data;
+  if (!data.empty() && data.back() == '\0') data.remove_suffix(1);  // the list's own end
+  std::vector<String> strings;
+  while (!data.empty()) {
+    const size_t end = data.find('\0');
+    strings.emplace_back(data.substr(0, end));
+    data.remove_prefix(end == std::string_view::npos ? data.size() : end + 1);
+  }
+  return strings;
 }
 
 class RegistryStore {

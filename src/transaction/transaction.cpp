@@ -278,18 +278,11 @@ void Transaction::BeforeWrite(const String& path) {
   }
 }
 
-// A file in use that Windows replaces with from at its next start: a copy of it as it is now
-// is kept, read alongside the program that holds it open.
+// A file in use that Windows replaces with from at its next start: it stays where it is until
+// then, so a copy of it is kept.
 void Transaction::BeforeReplaceAtRestart(const String& from, const String& to) {
   pending_[PathKey(to)] = from;
-  if (Excluded(to) || !FirstTouch(PathKey(to))) return;
-  if (!raw_.files.FileExists(to)) {
-    Append({Change::File, to}, false);
-    return;
-  }
-  const String backup = NewBackupPath(to);
-  raw_.files.WriteWholeFile(backup, raw_.files.ReadWholeFile(to, FileShare::DenyNone));
-  Append({Change::Replaced, to, backup}, true);
+  KeepCopy(to, Change::Replaced, FileShare::DenyNone);
 }
 
 bool Transaction::MoveAsideForDelete(const String& path) {
@@ -301,15 +294,20 @@ bool Transaction::MoveAsideForDelete(const String& path) {
 }
 
 // A file about to be changed in place: a copy of it goes into the backup folder first.
-void Transaction::BeforeEdit(const String& path) {
+void Transaction::BeforeEdit(const String& path) { KeepCopy(path, Change::Copied, FileShare::DenyWrite); }
+
+// On the first touch of path: a copy of the file as it is now goes into the backup folder,
+// recorded as change; a file that is not there yet is recorded as created. share: how the copy
+// reads it, beside whoever holds it open.
+void Transaction::KeepCopy(const String& path, Change change, FileShare share) {
   if (Excluded(path) || !FirstTouch(PathKey(path))) return;
   if (!raw_.files.FileExists(path)) {
     Append({Change::File, path}, false);
     return;
   }
   const String backup = NewBackupPath(path);
-  raw_.files.WriteWholeFile(backup, raw_.files.ReadWholeFile(path));
-  Append({Change::Copied, path, backup}, true);
+  raw_.files.WriteWholeFile(backup, raw_.files.ReadWholeFile(path, share));
+  Append({change, path, backup}, true);
 }
 
 void Transaction::BeforeCreateDirectory(const String& path) {

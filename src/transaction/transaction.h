@@ -75,6 +75,7 @@ class Transaction {
   bool FirstTouch(const String& key);
   String NewBackupPath(const String& path);
   void CreateBackupFolder();
+  void KeepCopy(const String& path, Change change, FileShare share);
   void RecordKeyTree(RegRoot root, const String& path);
   void RecordValue(RegRoot root, const String& path, const String& name, bool flush);
   void Close();

@@ -421,12 +421,13 @@ void UninstallRun::RestoreValues(ui::TDisplayScreen& screen) {
         // Counted down by one, whichever of the programs sharing the file goes first; at zero
         // (or at the uncounted use of the program that was there before) the count goes.
         const uint32_t others = OtherUses(screen, r.name);
+        transaction::Record count_gone = r;
+        count_gone.existed = false;
         try {
           if (others) {
             install::SetSharedUseCount(services.registry, r.name, others);
             log.Write("Counted down the shared use of " + r.name + " to " + std::to_string(others));
-          } else if (!services.registry.QueryValue(r.root, r.path, r.name) ||
-                     services.registry.DeleteValue(r.root, r.path, r.name)) {
+          } else if (transaction::UndoRecord(services, count_gone, {})) {
             log.Write("Removed the shared use count of " + r.name);
           } else {
             Kept(screen, "the shared use count of " + r.name, "it could not be written");

@@ -109,12 +109,12 @@ const String kNtPrefix = "\\??\\";
 // NUL-ended names ("\??\C:\x.dll.new", then "\??\C:\x.dll", or an empty one for a delete).
 void SimMachine::AddPendingRename(const String& from, const String& to) {
   registry_->CreateKey(RegRoot::LocalMachine, kSessionManagerKey);
-  String data;
-  if (auto old = registry_->QueryValue(RegRoot::LocalMachine, kSessionManagerKey, kPendingRenames)) data = old->data;
-  if (!data.empty() && data.back() == '\0') data.pop_back();
-  data += kNtPrefix + from + String(1, '\0') + (to.empty() ? String() : kNtPrefix + to) + String(1, '\0') +
-          String(1, '\0');
-  registry_->SetValue(RegRoot::LocalMachine, kSessionManagerKey, kPendingRenames, {REG_TYPE_MULTI_SZ, data});
+  std::vector<String> names;
+  if (auto old = registry_->QueryValue(RegRoot::LocalMachine, kSessionManagerKey, kPendingRenames))
+    names = MultiSzOf(*old);
+  names.push_back(kNtPrefix + from);
+  names.push_back(to.empty() ? String() : kNtPrefix + to);
+  registry_->SetValue(RegRoot::LocalMachine, kSessionManagerKey, kPendingRenames, RegMultiSz(names));
 }
 
 void SimMachine::Restart() {
@@ -122,15 +122,9 @@ void SimMachine::Restart() {
   files_->ClearInUse();
   const auto pending = registry_->QueryValue(RegRoot::LocalMachine, kSessionManagerKey, kPendingRenames);
   if (!pending) return;
-  std::vector<String> names;
-  for (size_t start = 0; start < pending->data.size();) {
-    size_t end = pending->data.find('\0', start);
-    if (end == String::npos) end = pending->data.size();
-    String name = pending->data.substr(start, end - start);
+  std::vector<String> names = MultiSzOf(*pending);
+  for (String& name : names)
     if (StartsWith(name, kNtPrefix)) name.erase(0, kNtPrefix.size());
-    names.push_back(name);
-    start = end + 1;
-  }
   // Windows carries out each pair it can and passes over the others (a source gone already).
   for (size_t i = 0; i + 1 < names.size(); i += 2) {
     const String& from = names[i];
