@@ -9,6 +9,11 @@
 # (default build-fuzz). New inputs found on the way go to a scratch folder, never into the repo.
 # Exits 1 when a target crashes, leaks or times out; the failing input is kept in
 # $TREVOSA_FUZZ_BUILD/fuzz-artifacts/<name>/.
+#
+# For long campaigns run in the background:
+#   TREVOSA_FUZZ_CORPUS=DIR   keep the inputs found in DIR/<name>/ and start from them next time
+#   TREVOSA_FUZZ_ONLY=REGEX   fuzz only the targets whose name matches
+#   TREVOSA_FUZZ_LEDGER=FILE  append "<name> <cpu seconds> <runs>" per target, to add up the hours
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,6 +28,12 @@ if [ ${#corpus_dirs[@]} -eq 0 ]; then
   exit 0
 fi
 targets=()
+only=${TREVOSA_FUZZ_ONLY:-.}
+kept=()
+for d in "${corpus_dirs[@]}"; do
+  [[ "$(basename "$d")" =~ $only ]] && kept+=("$d")
+done
+corpus_dirs=("${kept[@]}")
 for d in "${corpus_dirs[@]}"; do targets+=("$(basename "$d")"); done
 
 if [ ! -f "$build/build.ninja" ]; then
@@ -48,21 +59,27 @@ for d in "${corpus_dirs[@]}"; do
   seeds=("$d")
   [ -d "$area_dir/regressions/$name" ] && seeds+=("$area_dir/regressions/$name")
   artifacts="$build/fuzz-artifacts/$name"
-  mkdir -p "$scratch/$name/new" "$artifacts"
+  found="$scratch/$name/new"
+  [ -n "${TREVOSA_FUZZ_CORPUS:-}" ] && found="$TREVOSA_FUZZ_CORPUS/$name"
+  mkdir -p "$scratch/$name" "$found" "$artifacts"
   log="$scratch/$name/log"
   if ! "$bin" -runs=0 -rss_limit_mb=2048 -timeout=10 "${seeds[@]}" > "$log" 2>&1; then
     echo "FAIL $name: a seed input fails"; tail -n 30 "$log"
     failed=$((failed + 1))
     continue
   fi
-  if ! "$bin" -max_total_time="$per_target" -max_len=16384 -rss_limit_mb=2048 -timeout=10 \
-       -artifact_prefix="$artifacts/" "$scratch/$name/new" "${seeds[@]}" > "$log" 2>&1; then
+  TIMEFORMAT='%U %S'
+  if ! { time "$bin" -max_total_time="$per_target" -max_len=16384 -rss_limit_mb=2048 -timeout=10 \
+       -artifact_prefix="$artifacts/" "$found" "${seeds[@]}" > "$log" 2>&1 ; } 2> "$scratch/$name/cpu"; then
     echo "FAIL $name: fuzzing found a failing input"; tail -n 30 "$log"
     ls "$artifacts"
     failed=$((failed + 1))
     continue
   fi
   runs=$(grep -oE 'Done [0-9]+ runs' "$log" | grep -oE '[0-9]+' || echo "?")
+  if [ -n "${TREVOSA_FUZZ_LEDGER:-}" ]; then
+    echo "$name $(awk '{ print $1 + $2 }' "$scratch/$name/cpu") $runs" >> "$TREVOSA_FUZZ_LEDGER"
+  fi
   echo "ok   $name: seeds replayed, ${runs} runs in ${per_target}s"
   passed=$((passed + 1))
 done
