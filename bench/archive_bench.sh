@@ -16,34 +16,20 @@
 # 5. Prints the peak memory of each (/usr/bin/time -v).
 # Needs: cmake, ninja, g++, jlha (jlha-utils), lhasa, python3, GNU time.
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 
-root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-bench
 work=$build/bench-data
 runs=${1:-7}
-# Where trevosa writes the files: a memory file system when there is one, so that the figures
-# are those of the two programs and not of the disk's write-back (lhasa -t writes nothing).
-# BENCH_OUT=$work/out measures with the disk.
-if [ -z "${BENCH_OUT:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
-  out=/dev/shm/trevosa-bench-out
-else
-  out=${BENCH_OUT:-$work/out}
-fi
+# Where trevosa writes the files (lhasa -t writes nothing); BENCH_OUT=$work/out measures with
+# the disk.
+out=$(scratch_dir "${BENCH_OUT:-}" trevosa-bench-out "$work/out")
 target_mb=${BENCH_CORPUS_MB:-80}
 
-for tool in cmake ninja jlha lhasa python3 /usr/bin/time; do
-  command -v "$tool" > /dev/null || { echo "archive_bench: $tool is missing" >&2; exit 1; }
-done
-
-echo "== build (Release, -O2)"
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" > /dev/null
-fi
-ninja -C "$build" -j2 trevosa trevosa_author > /dev/null
+require_tools cmake ninja jlha lhasa python3 /usr/bin/time
+release_build "$build" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -- trevosa trevosa_author
 trevosa=$build/src/tools/trevosa
-c++ -std=c++20 -O2 -I"$root/src" "$root/bench/lzh_to_archive.cpp" \
-  "$build/src/author/libtrevosa_author.a" "$build/src/compress/libtrevosa_compress.a" \
-  "$build/src/platform/libtrevosa_platform.a" "$build/src/base/libtrevosa_base.a" -o "$build/lzh_to_archive"
+link_driver "$build" "$root/bench/lzh_to_archive.cpp" "$build/lzh_to_archive"
 
 mkdir -p "$work"
 if [ ! -f "$work/corpus.lzh" ]; then

@@ -10,27 +10,20 @@
 #    default 81), trevosa packs them as one LH5 segment set and jlha packs them as ref.lzh.
 # 3. For each place (/dev/shm, then DEEP_DISK_DIR, default build-install-bench/deep-work), a
 #    fresh simulated machine with the set in C:\Setup, and hyperfine, each run on a fresh copy of
-#    the machine (copied and synced in --prepare, not timed):
+#    the machine (copied and synced in --prepare, not timed; bench/common.sh time_install):
 #      setup:     setup --machine M --cwd C:\Setup --script walk.script
 #      reference: lhasa -x ref.lzh into a scratch folder, cp -r into the target, rm the scratch
 # 4. Prints the medians and their ratio per place (goal: setup at most 1.3 times the reference).
 # Needs: cmake, ninja, g++, jlha (jlha-utils), lhasa, hyperfine, python3.
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 
-root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-install-bench
 runs=${1:-5}
 [ "$runs" -ge 5 ] || { echo "deep_install_bench: at least 5 runs" >&2; exit 2; }
 
-for tool in cmake ninja jlha lhasa hyperfine python3; do
-  command -v "$tool" > /dev/null || { echo "deep_install_bench: $tool is missing" >&2; exit 1; }
-done
-
-echo "== build (Release, -O2)"
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTREVOSA_TESTS=OFF > /dev/null
-fi
-nice ninja -C "$build" -j2 trevosa setup > /dev/null
+require_tools cmake ninja jlha lhasa hyperfine python3
+release_build "$build" -DTREVOSA_TESTS=OFF -- trevosa setup
 trevosa=$build/src/tools/trevosa
 setup=$build/src/app/setup
 
@@ -39,8 +32,7 @@ if [ ! -f "$dist/ref.lzh" ]; then
   echo "== distribution"
   rm -rf "$dist"
   python3 "$root/bench/make_deep_payload.py" "$dist" "${DEEP_SOURCE:-/usr/include}" "${DEEP_MB:-81}"
-  "$trevosa" pack "$dist/set" "$dist/payload=c:\\*.*" --method lh5 | tail -n 1
-  (cd "$dist/payload" && jlha cqo5 ../ref.lzh Suite > /dev/null)
+  pack_distribution "$dist"
 fi
 
 places=()
@@ -50,26 +42,9 @@ places+=("disk:${DEEP_DISK_DIR:-$build/deep-work}")
 # Sets up a fresh machine in $1, checks one install, and times both commands into $1/timing.json.
 bench_in() {
   local work=$1
-  rm -rf "$work"
-  mkdir -p "$work"
-  "$trevosa" machine init "$work/m0" > /dev/null
-  mkdir -p "$work/m0/c/Setup"
-  cp "$dist/set"/disk.* "$dist/install.cfg" "$dist/finstall.cfg" "$work/m0/c/Setup/"
-  printf 'MZ stand-in for setup.exe\r\n' > "$work/m0/c/Setup/setup.exe"
-  printf '%s\n' "click Next1" "click Next1" "click Next1" "click Next1" "click Finished1" > "$work/walk.script"
-
-  local installed="$work/m/c/Program Files/Bench Suite"
-  rm -rf "$work/m" && cp -a "$work/m0" "$work/m"
-  "$setup" --machine "$work/m" --cwd 'C:\Setup' --script "$work/walk.script" > "$work/setup.out"
-  diff -r -q -x setup.exe -x install.cfg -x finstall.cfg -x uninstaller.cfg -x install-journal.txt "$dist/payload/Suite" "$installed"
-  grep -q 'Uninstall\\Bench Suite\]' "$work/m/registry.reg" || { echo "deep_install_bench: no Uninstall key" >&2; exit 1; }
-
-  hyperfine --warmup 1 --runs "$runs" --export-json "$work/timing.json" \
-    -n setup --prepare "rm -rf '$work/m' && cp -a '$work/m0' '$work/m' && sync" \
-    "'$setup' --machine '$work/m' --cwd 'C:\\Setup' --script '$work/walk.script'" \
-    -n "lhasa -x + cp -r" --prepare "rm -rf '$work/ref-tmp' '$work/ref-target' && mkdir -p '$work/ref-tmp' && sync" \
-    "cd '$work/ref-tmp' && lhasa -xq '$dist/ref.lzh' && cp -r Suite '$work/ref-target' && cd / && rm -rf '$work/ref-tmp'" \
-    > /dev/null
+  install_machine "$work" "$dist"
+  check_install "$work" "$dist"
+  time_install "$work" "$dist" "$runs" > /dev/null
   rm -rf "$work/m" "$work/ref-target" "$work/ref-tmp"
 }
 

@@ -10,7 +10,8 @@
 #    the same bytes every time), packs it as one LH5 segment set (trevosa pack --method lh5)
 #    and puts set, setup.exe and both configuration files into C:\Setup\ of a fresh simulated
 #    machine. The same files are packed by jlha into ref.lzh, the same -lh5- coder.
-# 3. hyperfine, each run on a fresh copy of the machine (copied in --prepare, not timed):
+# 3. hyperfine, each run on a fresh copy of the machine (copied in --prepare, not timed;
+#    bench/common.sh time_install):
 #      setup:     setup --machine M --cwd C:\Setup --script walk.script
 #                 (welcome, directory, shortcuts, summary, install, Finished)
 #      reference: lhasa -x ref.lzh into a scratch folder, cp -r into the target, rm the scratch
@@ -19,25 +20,14 @@
 # figures are those of the programs, not of the disk's write-back.
 # Needs: cmake, ninja, g++, jlha (jlha-utils), lhasa, hyperfine, python3.
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 
-root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-install-bench
 runs=${1:-7}
-if [ -z "${BENCH_DIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
-  work=/dev/shm/trevosa-install-bench
-else
-  work=${BENCH_DIR:-$build/work}
-fi
+work=$(scratch_dir "${BENCH_DIR:-}" trevosa-install-bench "$build/work")
 
-for tool in cmake ninja jlha lhasa hyperfine python3; do
-  command -v "$tool" > /dev/null || { echo "install_bench: $tool is missing" >&2; exit 1; }
-done
-
-echo "== build (Release, -O2)"
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTREVOSA_TESTS=OFF > /dev/null
-fi
-ninja -C "$build" -j2 trevosa setup > /dev/null
+require_tools cmake ninja jlha lhasa hyperfine python3
+release_build "$build" -DTREVOSA_TESTS=OFF -- trevosa setup
 trevosa=$build/src/tools/trevosa
 setup=$build/src/app/setup
 c++ -std=c++17 -O2 -o "$build/make_install_payload" "$root/bench/make_install_payload.cpp"
@@ -46,49 +36,26 @@ dist=$build/distribution
 if [ ! -f "$dist/ref.lzh" ]; then
   echo "== distribution"
   rm -rf "$dist"
-  "$build/make_install_payload" "$dist"
-  "$trevosa" pack "$dist/set" "$dist/payload=c:\\*.*" --method lh5 | tail -n 1
-  (cd "$dist/payload" && jlha cqo5 ../ref.lzh Suite > /dev/null)
+  "$build/make_install_payload" "$dist" "$root/bench/install_cfg.template"
+  pack_distribution "$dist"
 fi
 
 echo "== machine"
-rm -rf "$work"
-mkdir -p "$work"
-"$trevosa" machine init "$work/m0" > /dev/null
-mkdir -p "$work/m0/c/Setup"
-cp "$dist/set"/disk.* "$dist/install.cfg" "$dist/finstall.cfg" "$work/m0/c/Setup/"
-printf 'MZ stand-in for setup.exe\r\n' > "$work/m0/c/Setup/setup.exe"
-cat > "$work/walk.script" <<'EOF'
-# welcome (no licence in the payload, so the licence page is passed over)
-click Next1
-# directory page, shortcut page, summary ("&Install")
-click Next1
-click Next1
-click Next1
-# the install runs; Finished page
-click Finished1
-EOF
+install_machine "$work" "$dist"
 
-installed="$work/m/c/Program Files/Bench Suite"
 echo "== check: one install gives the payload byte for byte"
-rm -rf "$work/m" && cp -a "$work/m0" "$work/m"
-"$setup" --machine "$work/m" --cwd 'C:\Setup' --script "$work/walk.script" > "$work/setup.out"
+check_install "$work" "$dist"
+installed="$work/m/c/Program Files/Bench Suite"
 for f in setup.exe install.cfg finstall.cfg uninstaller.cfg; do
   [ -f "$installed/$f" ] || { echo "install_bench: $f is missing from the installed folder" >&2; exit 1; }
 done
-diff -r -q -x setup.exe -x install.cfg -x finstall.cfg -x uninstaller.cfg -x install-journal.txt "$dist/payload/Suite" "$installed"
-grep -q 'Uninstall\\Bench Suite\]' "$work/m/registry.reg" || { echo "install_bench: no Uninstall key" >&2; exit 1; }
 if ls "$work/m/c/WINDOWS/Temp" | grep -q trevosa_; then
   echo "install_bench: the work directory was left behind" >&2
   exit 1
 fi
 
 echo "== timing ($runs runs each)"
-hyperfine --warmup 1 --runs "$runs" --export-json "$work/timing.json" \
-  -n setup --prepare "rm -rf '$work/m' && cp -a '$work/m0' '$work/m'" \
-  "'$setup' --machine '$work/m' --cwd 'C:\\Setup' --script '$work/walk.script'" \
-  -n "lhasa -x + cp -r" --prepare "rm -rf '$work/ref-tmp' '$work/ref-target' && mkdir -p '$work/ref-tmp'" \
-  "cd '$work/ref-tmp' && lhasa -xq '$dist/ref.lzh' && cp -r Suite '$work/ref-target' && cd / && rm -rf '$work/ref-tmp'"
+time_install "$work" "$dist" "$runs"
 
 python3 - "$work/timing.json" "$(du -sb "$dist/payload" | cut -f1)" "$(ls "$dist/set" | wc -l)" <<'PY'
 import json, statistics, sys

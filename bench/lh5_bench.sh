@@ -19,31 +19,18 @@
 # 6. Peak memory of each (/usr/bin/time -v).
 # Needs: cmake, ninja, g++, jlha (jlha-utils), python3, GNU time.
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 
-root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-bench
 data=$root/build-bench/bench-data
 runs=${1:-5}
-if [ -z "${BENCH_OUT:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
-  out=/dev/shm/trevosa-lh5-bench
-else
-  out=${BENCH_OUT:-$build/lh5-bench-out}
-fi
+out=$(scratch_dir "${BENCH_OUT:-}" trevosa-lh5-bench "$build/lh5-bench-out")
 
-for tool in cmake ninja jlha python3 /usr/bin/time; do
-  command -v "$tool" > /dev/null || { echo "lh5_bench: $tool is missing" >&2; exit 1; }
-done
-
-echo "== build (Release, -O2)"
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" > /dev/null
-fi
-ninja -C "$build" -j2 trevosa trevosa_author > /dev/null
+require_tools cmake ninja jlha python3 /usr/bin/time
+release_build "$build" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -- trevosa trevosa_author
 trevosa=$build/src/tools/trevosa
 bench=$build/lh5_bench
-c++ -std=c++20 -O2 -DNDEBUG -I"$root/src" "$root/bench/lh5_bench.cpp" \
-  "$build/src/author/libtrevosa_author.a" "$build/src/compress/libtrevosa_compress.a" \
-  "$build/src/platform/libtrevosa_platform.a" "$build/src/base/libtrevosa_base.a" -o "$bench"
+link_driver "$build" "$root/bench/lh5_bench.cpp" "$bench" -DNDEBUG
 
 if [ ! -f "$data/corpus.lzh" ]; then
   echo "== corpus (bench/archive_bench.sh)"

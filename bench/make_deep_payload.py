@@ -10,7 +10,8 @@ possible, so the tree keeps its depth. Left out, because the install cannot hold
   - a folder named like a destination word of the file list (Windows, System, Fonts, ...);
   - names with a comma or a tab (the file list's separators) and symbolic links.
 Also writes finstall.cfg (one line per file, into the installation directory) and install.cfg
-(the same screen, registry record and shortcut as the shallow benchmark).
+(install_cfg.template beside this script, as the shallow benchmark: the same screen, registry
+record and shortcut, here to the first file).
 """
 import os
 import shutil
@@ -18,19 +19,14 @@ import sys
 
 DESTINATION_WORDS = {"installation directory", "program files", "windows", "system", "system32", "fonts", "root"}
 
-INSTALL_CFG = (
-    "[Setup Screen]\r\n"
-    "Text Line 1=Bench Suite\r\n"
-    "Text Line 2=Install benchmark\r\n"
-    "ReStart Option=1\r\n"
-    "Main Directory=Bench Suite\r\n"
-    "Desktop Folder=Bench Suite\r\n"
-    "[INI\\Registry]\r\n"
-    "Count=1\r\n"
-    "INIREG 0=HKEY_LOCAL_MACHINE\\Software\\Bench,Suite,Version,1.0\r\n"
-    "[Desktop]\r\n"
-    "Bench Header,<InstallDir>\\{first},X,,,C:\\Suite\\{first},Bench Suite,\r\n"
-)
+INSTALL_CFG_TEMPLATE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "install_cfg.template")
+
+
+def install_cfg(shortcut, file):
+    """The install.cfg of the install benchmarks: the template filled in, lines ending in CR LF."""
+    with open(INSTALL_CFG_TEMPLATE) as template:
+        lines = template.read().splitlines()
+    return "".join(line.replace("{shortcut}", shortcut).replace("{file}", file) + "\r\n" for line in lines)
 
 
 def usable(name):
@@ -93,7 +89,7 @@ def main():
     with open(os.path.join(root, "finstall.cfg"), "w", newline="") as out:
         out.write("".join(line + "\r\n" for line in lines))
     with open(os.path.join(root, "install.cfg"), "w", newline="") as out:
-        out.write(INSTALL_CFG.format(first=first))
+        out.write(install_cfg("Bench Header", first))
     depth = max(rel.count("/") for rel in folders) + 1 if folders else 0
     print(f"{len(lines)} files in {len(folders)} folders (depth {depth}), {total} bytes")
 

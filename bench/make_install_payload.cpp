@@ -4,13 +4,16 @@
 //                       whose bytes compress about as well as real ones)
 //   finstall.cfg        one line per file, into the installation directory
 //   install.cfg         title, directory, one shortcut, one registry record; no licence page
-// Usage: make_install_payload FOLDER [MEGABYTES]   (MEGABYTES scales the binaries; default 80)
+//                       (TEMPLATE, bench/install_cfg.template, shared with make_deep_payload.py)
+// Usage: make_install_payload FOLDER TEMPLATE [MEGABYTES]   (MEGABYTES scales the binaries;
+// default 80)
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -127,27 +130,33 @@ struct Distribution {
   }
 };
 
-const char* const kInstallCfg =
-    "[Setup Screen]\r\n"
-    "Text Line 1=Bench Suite\r\n"
-    "Text Line 2=Install benchmark\r\n"
-    "ReStart Option=1\r\n"
-    "Main Directory=Bench Suite\r\n"
-    "Desktop Folder=Bench Suite\r\n"
-    "[INI\\Registry]\r\n"
-    "Count=1\r\n"
-    "INIREG 0=HKEY_LOCAL_MACHINE\\Software\\Bench,Suite,Version,1.0\r\n"
-    "[Desktop]\r\n"
-    "Bench Tool,<InstallDir>\\bin\\tool0.exe,X,,,C:\\Suite\\bin\\tool0.exe,Bench Suite,\r\n";
+// The install.cfg of the install benchmarks: the template with {shortcut} and {file} filled in,
+// every line ending in CR LF. Empty when the template cannot be read.
+std::string InstallCfg(const fs::path& template_path, const std::string& shortcut, const std::string& file) {
+  std::ifstream in(template_path, std::ios::binary);
+  std::string text;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (const auto& [field, value] : {std::pair<std::string, std::string>{"{shortcut}", shortcut}, {"{file}", file}})
+      for (size_t at; (at = line.find(field)) != std::string::npos;) line.replace(at, field.size(), value);
+    text += line + "\r\n";
+  }
+  return text;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: make_install_payload FOLDER [MEGABYTES]\n");
+  if (argc < 3 || argc > 4) {
+    std::fprintf(stderr, "usage: make_install_payload FOLDER TEMPLATE [MEGABYTES]\n");
     return 2;
   }
-  const double scale = argc == 3 ? std::atof(argv[2]) / 80.0 : 1.0;
+  const std::string install_cfg = InstallCfg(argv[2], "Bench Tool", "bin\\tool0.exe");
+  if (install_cfg.empty()) {
+    std::fprintf(stderr, "make_install_payload: cannot read %s\n", argv[2]);
+    return 1;
+  }
+  const double scale = argc == 4 ? std::atof(argv[3]) / 80.0 : 1.0;
   Distribution d;
   d.root = argv[1];
   XorShift r;
@@ -173,7 +182,7 @@ int main(int argc, char** argv) {
   }
 
   std::ofstream(d.root / "finstall.cfg", std::ios::binary) << d.finstall;
-  std::ofstream(d.root / "install.cfg", std::ios::binary) << kInstallCfg;
+  std::ofstream(d.root / "install.cfg", std::ios::binary) << install_cfg;
   std::printf("%zu files, %zu bytes\n", d.files, d.bytes);
   return 0;
 }

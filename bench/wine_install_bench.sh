@@ -17,17 +17,15 @@
 # 3. Prints the medians and their ratio.
 # Needs: wine64, lhasa, hyperfine, python3 (and what deep_install_bench.sh needs for the set).
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 
-root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-5}
 setup_exe=${2:-$root/build/win64/src/app/win32/setup.exe}
 [ "$runs" -ge 5 ] || { echo "wine_install_bench: at least 5 runs" >&2; exit 2; }
 [ -f "$setup_exe" ] || { echo "wine_install_bench: no $setup_exe (build the target setup_win32)" >&2; exit 1; }
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
-for tool in "$wine" lhasa hyperfine python3; do
-  command -v "$tool" > /dev/null || { echo "wine_install_bench: $tool is missing" >&2; exit 1; }
-done
+require_tools "$wine" lhasa hyperfine python3
 
 dist=$root/build-install-bench/deep-distribution
 [ -f "$dist/ref.lzh" ] || { echo "wine_install_bench: no distribution; run bench/deep_install_bench.sh first" >&2; exit 1; }
