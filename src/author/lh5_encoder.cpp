@@ -99,12 +99,8 @@ class VectorSink : public ByteSink {
 struct Lh5Encoder::State {
   // The buffers are left uninitialised: every byte is written before it counts.
   State(ByteSink& sink, Lh5Level level)
-      : out(&sink),
-        params(ParamsOf(level)),
-        buf(new uint8_t[kBufSize + kSlack]),
-        code(new uint16_t[kMaxChunk]),
-        distance(new uint16_t[kMaxChunk]) {
-    std::memset(buf.get(), 0, kSlack);
+      : buf(new uint8_t[kBufSize + kSlack]), code(new uint16_t[kMaxChunk]), distance(new uint16_t[kMaxChunk]) {
+    Restart(sink, level);
   }
 
   // Makes the state that of a new stream; the buffers stay.
@@ -121,8 +117,8 @@ struct Lh5Encoder::State {
     finished = false;
   }
 
-  ByteSink* out;
-  LevelParams params;
+  ByteSink* out = nullptr;
+  LevelParams params{};
   std::unique_ptr<uint8_t[]> buf;
   uint32_t fill = 0;  // bytes in buf, followed by kSlack zero bytes
   uint32_t pos = 0;   // first byte not yet parsed

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "author/lh5_block.h"
@@ -29,9 +30,7 @@ class MatchFinder {
 
   // Forgets every position, for a new stream.
   void Reset() {
-    std::fill(head_.begin(), head_.end(), kNone);
-    std::fill(head3_.begin(), head3_.end(), kNone);
-    std::fill(prev_.begin(), prev_.end(), kNone);
+    for (std::vector<int32_t>* table : {&head_, &head3_, &prev_}) std::fill(table->begin(), table->end(), kNone);
   }
 
   // Adds position p of buf (four bytes must be readable from it) and returns the previous
@@ -58,9 +57,9 @@ class MatchFinder {
 
   // The window moved `by` bytes (a multiple of 8192) towards its start.
   void Rebase(uint32_t by) {
-    for (int32_t& v : head_) v = v >= static_cast<int32_t>(by) ? v - static_cast<int32_t>(by) : kNone;
-    for (int32_t& v : head3_) v = v >= static_cast<int32_t>(by) ? v - static_cast<int32_t>(by) : kNone;
-    for (int32_t& v : prev_) v = v >= static_cast<int32_t>(by) ? v - static_cast<int32_t>(by) : kNone;
+    const auto shift = static_cast<int32_t>(by);
+    for (std::vector<int32_t>* table : {&head_, &head3_, &prev_})
+      for (int32_t& v : *table) v = v >= shift ? v - shift : kNone;
   }
 
   // Length of the common prefix of a and b, at most max; 8 bytes may be read past either.

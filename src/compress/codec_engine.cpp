@@ -66,10 +66,8 @@ int32_t TCompThreadSafety::RunCodec(File& dest, File& source, bool scrambled, ui
     default: break;  // custom coding never reaches the engine; unknown methods decode nothing
   }
 
-  AccountOutput();
-  int32_t checksum = static_cast<int32_t>(output_sum_);
-  if (out_cursor_ > 0) WriteOut(out_buffer_.get(), out_cursor_);
-  out_cursor_ = 0;
+  FlushOutput();
+  const auto checksum = static_cast<int32_t>(output_sum_);
   if (progress_) {
     int32_t percent = 100;
     progress_(percent);
@@ -103,24 +101,16 @@ uint8_t TCompThreadSafety::RefillAndRead() {
   return in_buffer_[in_cursor_++];
 }
 
-void TCompThreadSafety::AccountOutput(const uint8_t* data, int32_t count) {
-  output_sum_ += static_cast<uint32_t>(ByteSum(data, static_cast<size_t>(count)));
-  output_total_ += count;
-  if (output_total_ > kNoLimit) throw EUnableToCompress(kMsgUnableToCompress);
-}
-
-void TCompThreadSafety::FlushBlockFrom(const uint8_t* data) {
-  AccountOutput(data, kBlockSize);
-  WriteOut(data, kBlockSize);
-}
-
 void TCompThreadSafety::FlushOutput() {
-  AccountOutput();
-  WriteOut(out_buffer_.get(), out_cursor_);
+  Emit(out_buffer_.get(), out_cursor_);
   out_cursor_ = 0;
 }
 
-void TCompThreadSafety::WriteOut(const uint8_t* data, int32_t count) {
+void TCompThreadSafety::Emit(const uint8_t* data, int32_t count) {
+  output_sum_ += static_cast<uint32_t>(ByteSum(data, static_cast<size_t>(count)));
+  output_total_ += count;
+  if (output_total_ > kNoLimit) throw EUnableToCompress(kMsgUnableToCompress);
+  if (count == 0) return;
   if (dest_->Write(data, static_cast<size_t>(count)) != static_cast<size_t>(count))
     throw EWriteError("Stream write error", OsError::DiskFull);
 }

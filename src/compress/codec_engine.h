@@ -63,14 +63,10 @@ class TCompThreadSafety {
   friend class EngineIo;
   // Reads the next block (unscrambling it as a whole) and gives its first byte.
   uint8_t RefillAndRead();
-  // Writes the full output buffer; counts and sums the bytes it held.
+  // Writes what the output buffer holds and empties it.
   void FlushOutput();
-  // What FlushOutput does for a full buffer holding data's first kBlockSize bytes, without
-  // copying them into the buffer.
-  void FlushBlockFrom(const uint8_t* data);
-  void AccountOutput() { AccountOutput(out_buffer_.get(), out_cursor_); }
-  void AccountOutput(const uint8_t* data, int32_t count);
-  void WriteOut(const uint8_t* data, int32_t count);
+  // Counts and sums count bytes of output, then writes them.
+  void Emit(const uint8_t* data, int32_t count);
 
   bool end_of_input_ = false;
   std::unique_ptr<uint8_t[]> in_buffer_;
@@ -135,7 +131,7 @@ class EngineIo {
   void FillAndFlush(const uint8_t* p, uint32_t n) {
     if (n == TCompThreadSafety::kBlockSize) {
       Store();
-      e_->FlushBlockFrom(p);
+      e_->Emit(p, n);
       Load();
       return;
     }

@@ -49,10 +49,14 @@ size_t ReplayFileStateLog(std::string_view text, FileStates& states) {
   return applied;
 }
 
-String AttributesLine(const String& key, uint32_t attributes) {
+String AttributesHex(uint32_t attributes) {
   char hex[16];
   std::snprintf(hex, sizeof hex, "%08X", attributes);
-  return "A " + String(hex) + " " + key + "\n";
+  return hex;
+}
+
+String AttributesLine(const String& key, uint32_t attributes) {
+  return "A " + AttributesHex(attributes) + " " + key + "\n";
 }
 
 String AttributesGoneLine(const String& key) { return "-A " + key + "\n"; }

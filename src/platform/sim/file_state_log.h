@@ -26,6 +26,9 @@ struct FileStates {
 // Applies each line of text to states, in order; gives how many lines it applied.
 size_t ReplayFileStateLog(std::string_view text, FileStates& states);
 
+// Attributes as the state file writes them: eight upper-case hex digits.
+String AttributesHex(uint32_t attributes);
+
 // The lines of each change.
 String AttributesLine(const String& key, uint32_t attributes);
 String AttributesGoneLine(const String& key);

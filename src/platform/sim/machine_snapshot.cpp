@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <iomanip>
 #include <sstream>
 
@@ -96,11 +95,8 @@ std::string DescribeLink(const std::string& bytes) {
 void AddFileStates(const std::string& text, std::map<std::string, std::string>& entries) {
   FileStates states;
   ReplayFileStateLog(text, states);
-  char hex[16];
-  for (const auto& [key, attributes] : states.attributes) {
-    std::snprintf(hex, sizeof hex, "%08X", attributes);
-    entries["attributes " + key] = "  " + std::string(hex) + "\n";
-  }
+  for (const auto& [key, attributes] : states.attributes)
+    entries["attributes " + key] = "  " + AttributesHex(attributes) + "\n";
   for (const String& key : states.in_use) entries["in use " + key] = "";
 }
 

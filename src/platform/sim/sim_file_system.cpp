@@ -90,8 +90,7 @@ std::optional<SimFileSystem::Located> SimFileSystem::Locate(const String& path) 
     HostEntry* entry = folder ? folder->Find(at.host, part) : nullptr;
     if (!entry && folder && part.find('~') != String::npos) {
       const std::vector<String> names = folder->Names(at.host);
-      for (const String& name : names)
-        if (!IsShortName(name) && SameTextAZ(ShortAlias(names, name), part)) entry = folder->Find(at.host, name);
+      if (const String* owner = AliasOwner(names, part)) entry = folder->Find(at.host, *owner);
     }
     present = entry != nullptr;
     at.name = present ? entry->name : part;
@@ -122,15 +121,10 @@ void SimFileSystem::LocateBelowJunction(Located& at, const std::vector<String>& 
         found = part;
       } else {
         const std::vector<String> names = ReadNames(at.host);
-        for (const String& name : names) {
-          if (SameTextAZ(name, part)) {
-            found = name;
-            break;
-          }
-          if (found.empty() && part.find('~') != String::npos && !IsShortName(name) &&
-              SameTextAZ(ShortAlias(names, name), part))
-            found = name;
-        }
+        auto same = std::find_if(names.begin(), names.end(), [&](const String& n) { return SameTextAZ(n, part); });
+        const String* owner = same != names.end() ? &*same : nullptr;
+        if (!owner && part.find('~') != String::npos) owner = AliasOwner(names, part);
+        if (owner) found = *owner;
       }
     }
     present = !found.empty();
@@ -172,14 +166,29 @@ void SimFileSystem::StoreAttributes(const String& key, uint32_t attributes) {
   SaveChange(AttributesLine(key, attributes));
 }
 
-void SimFileSystem::ForgetAttributes(const String& key) {
-  if (states_.attributes.erase(key)) SaveChange(AttributesGoneLine(key));
+uint32_t SimFileSystem::FileAttributes(const String& key) const {
+  const uint32_t attributes = StoredAttributes(key);
+  return attributes == 0 ? uint32_t{faNormal} : attributes;
+}
+
+uint32_t SimFileSystem::DirectoryAttributes(const String& key) const {
+  auto it = states_.attributes.find(key);
+  return faDirectory | (it == states_.attributes.end() ? 0u : it->second);
+}
+
+std::map<String, uint32_t> SimFileSystem::TakeAttributes(const String& key) {
+  std::map<String, uint32_t> taken;
+  auto take = [&](std::map<String, uint32_t>::iterator it) {
+    SaveChange(AttributesGoneLine(it->first));
+    taken.emplace(it->first.substr(key.size()), it->second);
+    return states_.attributes.erase(it);
+  };
+  if (auto it = states_.attributes.find(key); it != states_.attributes.end()) take(it);
   // Keys below key\ lie together in key order.
   const String below = key + "\\";
-  for (auto it = states_.attributes.lower_bound(below); it != states_.attributes.end() && StartsWith(it->first, below);) {
-    SaveChange(AttributesGoneLine(it->first));
-    it = states_.attributes.erase(it);
-  }
+  auto it = states_.attributes.lower_bound(below);
+  while (it != states_.attributes.end() && StartsWith(it->first, below)) it = take(it);
+  return taken;
 }
 
 bool SimFileSystem::SharingAllows(const String& key, FileAccess access, FileShare share) const {
@@ -282,7 +291,7 @@ bool SimFileSystem::DeleteFile(const String& path) {
     return Fail(OsError::NotFound);
   }
   if (at->parent) at->parent->Removed(at->name);
-  ForgetAttributes(at->key);
+  TakeAttributes(at->key);
   return true;
 }
 
@@ -324,11 +333,7 @@ bool SimFileSystem::MoveFile(const String& from, const String& to) {
   }
   if (src->parent) src->parent->Removed(src->name);
   if (dst->parent) dst->parent->Added(dst->name, src->is_directory, false);
-  std::map<String, uint32_t> moved;
-  for (const auto& [key, attributes] : states_.attributes)
-    if (key == src->key || StartsWith(key, src->key + "\\")) moved[dst->key + key.substr(src->key.size())] = attributes;
-  ForgetAttributes(src->key);
-  for (const auto& [key, attributes] : moved) StoreAttributes(key, attributes);
+  for (const auto& [below, attributes] : TakeAttributes(src->key)) StoreAttributes(dst->key + below, attributes);
   return true;
 }
 
@@ -361,7 +366,7 @@ bool SimFileSystem::RemoveDirectory(const String& path) {
     return Fail(OsError::NotFound);
   }
   if (at->parent) at->parent->Removed(at->name);
-  ForgetAttributes(at->key);
+  TakeAttributes(at->key);
   return true;
 }
 
@@ -371,12 +376,7 @@ std::optional<uint32_t> SimFileSystem::GetAttributes(const String& path) {
     last_error_ = OsError::NotFound;
     return std::nullopt;
   }
-  if (at->is_directory) {
-    auto it = states_.attributes.find(at->key);
-    return faDirectory | (it == states_.attributes.end() ? 0u : it->second);
-  }
-  uint32_t attrs = StoredAttributes(at->key);
-  return attrs == 0 ? uint32_t{faNormal} : attrs;
+  return at->is_directory ? DirectoryAttributes(at->key) : FileAttributes(at->key);
 }
 
 bool SimFileSystem::SetAttributes(const String& path, uint32_t attributes) {
@@ -436,13 +436,11 @@ std::vector<FindData> SimFileSystem::FindFiles(const String& pattern) {
     String full = at->key + (is_root ? "" : "\\") + UpperCaseAZ(name);
     FindData data{name, 0, 0};
     if (entry.is_directory(ec)) {
-      auto it = states_.attributes.find(full);
-      data.attributes = faDirectory | (it == states_.attributes.end() ? 0u : it->second);
+      data.attributes = DirectoryAttributes(full);
       // A host symbolic link plays a junction.
       if (entry.is_symlink(ec)) data.attributes |= faReparsePoint;
     } else {
-      uint32_t attrs = StoredAttributes(full);
-      data.attributes = attrs == 0 ? uint32_t{faNormal} : attrs;
+      data.attributes = FileAttributes(full);
       data.size = static_cast<int64_t>(entry.file_size(ec));
     }
     entries.push_back(data);
@@ -460,12 +458,10 @@ std::vector<FindData> SimFileSystem::FindByName(const String& path, const String
   std::error_code ec;
   FindData data{at->name, 0, 0};
   if (at->is_directory) {
-    auto it = states_.attributes.find(at->key);
-    data.attributes = faDirectory | (it == states_.attributes.end() ? 0u : it->second);
+    data.attributes = DirectoryAttributes(at->key);
     if (fs::is_symlink(at->host, ec)) data.attributes |= faReparsePoint;
   } else {
-    uint32_t attrs = StoredAttributes(at->key);
-    data.attributes = attrs == 0 ? uint32_t{faNormal} : attrs;
+    data.attributes = FileAttributes(at->key);
     const auto size = fs::file_size(at->host, ec);
     if (ec) {
       Vanished(*at);
@@ -533,6 +529,12 @@ std::vector<String> SimFileSystem::ReadNames(const fs::path& dir) {
   return names;
 }
 
+const String* SimFileSystem::AliasOwner(const std::vector<String>& names, const String& alias) {
+  for (const String& name : names)
+    if (!IsShortName(name) && SameTextAZ(ShortAlias(names, name), alias)) return &name;
+  return nullptr;
+}
+
 String SimFileSystem::ShortAlias(const std::vector<String>& names, const String& name) {
   std::vector<String> rivals;
   const String basis = MakeShortName(name, 1);
@@ -551,10 +553,8 @@ void SimFileSystem::SetInUse(const String& path, bool in_use) {
 }
 
 void SimFileSystem::ClearInUse() {
-  for (const String& key : std::set<String>(states_.in_use)) {
-    states_.in_use.erase(key);
-    SaveChange(InUseLine(key, false));
-  }
+  for (const String& key : states_.in_use) SaveChange(InUseLine(key, false));
+  states_.in_use.clear();
 }
 
 // The state file is a log (file_state_log.h): each change appends a line, flushed at once so

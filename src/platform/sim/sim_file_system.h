@@ -99,6 +99,8 @@ class SimFileSystem : public FileSystem {
   // The 8.3 alias of a long name among the names of its folder: numbered among the long names
   // that share its basis, in name order.
   static String ShortAlias(const std::vector<String>& names, const String& name);
+  // The long name among names whose 8.3 alias is alias; nullptr when none has it.
+  static const String* AliasOwner(const std::vector<String>& names, const String& alias);
   // A host folder read afresh; the names it holds.
   static std::vector<String> ReadNames(const std::filesystem::path& dir);
   // A host call on at failed because the entry is gone: someone else removed it.
@@ -107,7 +109,12 @@ class SimFileSystem : public FileSystem {
   OsError Fault(FaultKind kind);
   uint32_t StoredAttributes(const String& key) const;
   void StoreAttributes(const String& key, uint32_t attributes);
-  void ForgetAttributes(const String& key);
+  // What a file or directory shows: stored attributes, faNormal for a file without any.
+  uint32_t FileAttributes(const String& key) const;
+  uint32_t DirectoryAttributes(const String& key) const;
+  // Drops the stored attributes of key and of everything below it; gives them by the rest of
+  // their key after key ("" for key itself, "\\NAME..." below it).
+  std::map<String, uint32_t> TakeAttributes(const String& key);
   bool SharingAllows(const String& key, FileAccess access, FileShare share) const;
   std::unique_ptr<File> Open(const Located& at, const char* mode, FileAccess access, FileShare share,
                              const String& path);
