@@ -81,7 +81,7 @@ bool AppendedSetupFiles::Refuse() {
 
 std::unique_ptr<File> AppendedSetupFiles::OpenFile(const String& path, FileAccess access, FileShare share) {
   const AppendedPart* part = PartAt(path);
-  if (!part) return PassOn([&] { return files_.OpenFile(path, access, share); });
+  if (!part) return PassOn().OpenFile(path, access, share);
   if (access != FileAccess::Read) throw EFOpenError("Cannot open file " + path, OsError::AccessDenied);
   // The image's copy is no longer what a signature over the whole file covered: it goes
   // without the certificate table's entry.
@@ -92,41 +92,45 @@ std::unique_ptr<File> AppendedSetupFiles::OpenFile(const String& path, FileAcces
 
 std::unique_ptr<File> AppendedSetupFiles::CreateFile(const String& path, FileShare share) {
   if (PartAt(path)) throw EFCreateError("Cannot create file " + path, OsError::AccessDenied);
-  return files_.CreateFile(path, share);
+  return PassOn().CreateFile(path, share);
 }
 
 std::unique_ptr<File> AppendedSetupFiles::CreateNewFile(const String& path) {
   if (PartAt(path)) throw EFCreateError("Cannot create file " + path, OsError::AlreadyExists);
-  return files_.CreateNewFile(path);
+  return PassOn().CreateNewFile(path);
 }
 
 bool AppendedSetupFiles::DeleteFile(const String& path) {
-  return PartAt(path) ? Refuse() : PassOn([&] { return files_.DeleteFile(path); });
+  return PartAt(path) ? Refuse() : PassOn().DeleteFile(path);
 }
 
 bool AppendedSetupFiles::MoveFile(const String& from, const String& to) {
-  return PartAt(from) || PartAt(to) ? Refuse() : PassOn([&] { return files_.MoveFile(from, to); });
+  return PartAt(from) || PartAt(to) ? Refuse() : PassOn().MoveFile(from, to);
 }
 
 bool AppendedSetupFiles::DeleteFileAtRestart(const String& path) {
-  return PartAt(path) ? Refuse() : PassOn([&] { return files_.DeleteFileAtRestart(path); });
+  return PartAt(path) ? Refuse() : PassOn().DeleteFileAtRestart(path);
+}
+
+bool AppendedSetupFiles::ReplaceFileAtRestart(const String& from, const String& to) {
+  return PartAt(from) || PartAt(to) ? Refuse() : PassOn().ReplaceFileAtRestart(from, to);
 }
 
 std::optional<uint32_t> AppendedSetupFiles::GetAttributes(const String& path) {
   if (PartAt(path)) return uint32_t{faArchive};
-  return PassOn([&] { return files_.GetAttributes(path); });
+  return PassOn().GetAttributes(path);
 }
 
 bool AppendedSetupFiles::SetAttributes(const String& path, uint32_t attributes) {
-  return PartAt(path) ? Refuse() : PassOn([&] { return files_.SetAttributes(path, attributes); });
+  return PartAt(path) ? Refuse() : PassOn().SetAttributes(path, attributes);
 }
 
 std::optional<LocalDateTime> AppendedSetupFiles::GetLastWriteTime(const String& path) {
-  return PassOn([&] { return files_.GetLastWriteTime(PartAt(path) ? program_file_ : path); });
+  return PassOn().GetLastWriteTime(PartAt(path) ? program_file_ : path);
 }
 
 bool AppendedSetupFiles::SetLastWriteTime(const String& path, const LocalDateTime& time) {
-  return PartAt(path) ? Refuse() : PassOn([&] { return files_.SetLastWriteTime(path, time); });
+  return PartAt(path) ? Refuse() : PassOn().SetLastWriteTime(path, time);
 }
 
 std::unique_ptr<AppendedSetupFiles> OpenAppendedSetupFiles(FileSystem& files, const String& program_file,

@@ -31,30 +31,31 @@ class AppendedSetupFiles : public FileSystem {
   bool DeleteFile(const String& path) override;
   bool MoveFile(const String& from, const String& to) override;
   bool DeleteFileAtRestart(const String& path) override;
-  bool CreateDirectory(const String& path) override { return files_.CreateDirectory(path); }
-  bool RemoveDirectory(const String& path) override { return files_.RemoveDirectory(path); }
+  bool ReplaceFileAtRestart(const String& from, const String& to) override;
+  bool CreateDirectory(const String& path) override { return PassOn().CreateDirectory(path); }
+  bool RemoveDirectory(const String& path) override { return PassOn().RemoveDirectory(path); }
   std::optional<uint32_t> GetAttributes(const String& path) override;
   bool SetAttributes(const String& path, uint32_t attributes) override;
   std::optional<LocalDateTime> GetLastWriteTime(const String& path) override;
   bool SetLastWriteTime(const String& path, const LocalDateTime& time) override;
-  std::vector<FindData> FindFiles(const String& pattern) override { return files_.FindFiles(pattern); }
-  std::optional<DiskFreeSpace> GetDiskFreeSpace(const String& root) override { return files_.GetDiskFreeSpace(root); }
-  String GetCurrentDirectory() override { return files_.GetCurrentDirectory(); }
-  bool SetCurrentDirectory(const String& path) override { return files_.SetCurrentDirectory(path); }
-  String GetFullPathName(const String& path) override { return files_.GetFullPathName(path); }
-  String GetWindowsDirectory() override { return files_.GetWindowsDirectory(); }
-  String GetTempPath() override { return files_.GetTempPath(); }
-  std::optional<String> GetShortPathName(const String& path) override { return files_.GetShortPathName(path); }
+  std::vector<FindData> FindFiles(const String& pattern) override { return PassOn().FindFiles(pattern); }
+  std::optional<DiskFreeSpace> GetDiskFreeSpace(const String& root) override { return PassOn().GetDiskFreeSpace(root); }
+  String GetCurrentDirectory() override { return PassOn().GetCurrentDirectory(); }
+  bool SetCurrentDirectory(const String& path) override { return PassOn().SetCurrentDirectory(path); }
+  String GetFullPathName(const String& path) override { return PassOn().GetFullPathName(path); }
+  String GetWindowsDirectory() override { return PassOn().GetWindowsDirectory(); }
+  String GetTempPath() override { return PassOn().GetTempPath(); }
+  std::optional<String> GetShortPathName(const String& path) override { return PassOn().GetShortPathName(path); }
   OsError LastError() const override { return refused_ ? OsError::AccessDenied : files_.LastError(); }
 
  private:
   const AppendedPart* PartAt(const String& path) const;
   // A change to a part is refused as Windows refuses it for a read-only file.
   bool Refuse();
-  template <typename Call>
-  auto PassOn(Call call) {
+  // The machine's files, for a call whose failure LastError() then reports.
+  FileSystem& PassOn() {
     refused_ = false;
-    return call();
+    return files_;
   }
 
   FileSystem& files_;

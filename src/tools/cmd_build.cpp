@@ -17,9 +17,7 @@
 #include "author/single_file_setup_writer.h"
 #include "base/sha256.h"
 #include "platform/host_files.h"
-#include "platform/portable/ini_text.h"
 #include "platform/portable/pe_layout.h"
-#include "setup/app_title.h"
 #include "tools/command.h"
 #include "tools/intune_detection.h"
 #include "tools/progress_line.h"
@@ -40,6 +38,8 @@ struct Options {
 };
 
 const char* const kIntuneDetectionFile = "intune-detection.json";
+// The files of a folder distribution beside setup.exe and its segments.
+constexpr const char* kConfigFiles[] = {"install.cfg", "finstall.cfg", "license.txt"};
 
 std::string Megabytes(uint64_t bytes) {
   char text[32];
@@ -85,7 +85,7 @@ std::string FileSha256(const fs::path& path) {
 void WriteSingleFile(const fs::path& folder, const author::BuildResult& result, const fs::path& stub,
                      const fs::path& out_dir) {
   std::vector<author::FileToAppend> files;
-  for (const char* name : {"install.cfg", "finstall.cfg", "license.txt"})
+  for (const char* name : kConfigFiles)
     if (fs::exists(folder / name)) files.push_back({name, folder / name});
   for (const String& segment : result.segment_paths) {
     const String name = ExtractFileName(segment);  // the host file system's paths end in "\disk.001"
@@ -93,7 +93,7 @@ void WriteSingleFile(const fs::path& folder, const author::BuildResult& result, 
   }
   fs::create_directories(out_dir);
   author::RemoveSegmentFiles(out_dir, "disk");
-  for (const char* name : {"install.cfg", "finstall.cfg", "license.txt"}) fs::remove(out_dir / name);
+  for (const char* name : kConfigFiles) fs::remove(out_dir / name);
   author::WriteSingleFileSetup(stub, files, out_dir / "setup.exe");
 }
 
@@ -116,13 +116,9 @@ WingetPackage WingetPackageOf(const Options& o, const author::DistributionProjec
 // program setup.exe is.
 void WriteIntuneDetection(const fs::path& out_dir, const author::DistributionPlan& plan,
                           const std::optional<PeLayout>& stub) {
-  const IniText cfg(plan.install_cfg);
-  const auto title = cfg.Get("Setup Screen", "Text Line 1");
-  const auto version = cfg.Get("Setup Screen", "Display Version");
+  const RegisteredEntry entry = RegisteredEntryOf(plan.install_cfg);
   const bool x86 = !stub || WingetArchitecture(stub->machine) == "x86";
-  WriteText(out_dir / kIntuneDetectionFile,
-            IntuneDetectionJson(title ? StripProfileQuotes(*title) : String(kStartupTitle),
-                                version ? std::optional<String>(StripProfileQuotes(*version)) : std::nullopt, x86));
+  WriteText(out_dir / kIntuneDetectionFile, IntuneDetectionJson(entry.title, entry.display_version, x86));
 }
 
 int RunBuild(const Options& o) {

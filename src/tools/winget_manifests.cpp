@@ -18,6 +18,11 @@ std::optional<String> CfgValue(const IniText& cfg, const char* key) {
   return StripProfileQuotes(*value);
 }
 
+RegisteredEntry EntryIn(const IniText& cfg) {
+  return {CfgValue(cfg, "Text Line 1").value_or(kStartupTitle), CfgValue(cfg, "Display Version"),
+          CfgValue(cfg, "Publisher")};
+}
+
 // A YAML scalar: plain where a reader cannot take it for anything but this text, else in
 // single quotes (where only a quote is doubled). Versions like 2.0 are quoted so they stay text.
 std::string Yaml(const String& value) {
@@ -75,10 +80,11 @@ std::string InstallerManifest(const WingetPackage& p) {
           "  Log: '/LOG=\"<LOGPATH>\"'\n";
   yaml += ExpectedReturnCodes();
   yaml += "UpgradeBehavior: install\n";
-  yaml += "AppsAndFeaturesEntries:\n- DisplayName: " + Yaml(p.product_code) + "\n";
-  if (p.registered_publisher) yaml += "  Publisher: " + Yaml(*p.registered_publisher) + "\n";
-  if (p.display_version) yaml += "  DisplayVersion: " + Yaml(*p.display_version) + "\n";
-  yaml += "  ProductCode: " + Yaml(p.product_code) + "\n";
+  const RegisteredEntry& entry = p.registered;
+  yaml += "AppsAndFeaturesEntries:\n- DisplayName: " + Yaml(entry.title) + "\n";
+  if (entry.publisher) yaml += "  Publisher: " + Yaml(*entry.publisher) + "\n";
+  if (entry.display_version) yaml += "  DisplayVersion: " + Yaml(*entry.display_version) + "\n";
+  yaml += "  ProductCode: " + Yaml(entry.title) + "\n";
   yaml += "Installers:\n";
   if (p.per_user_allowed) {
     yaml += Installer(p, "machine", "/ALLUSERS");
@@ -91,8 +97,9 @@ std::string InstallerManifest(const WingetPackage& p) {
 
 std::string LocaleManifest(const WingetPackage& p) {
   std::string yaml = Header("defaultLocale", p);
-  yaml += "PackageLocale: " + Yaml(p.locale) + "\nPublisher: " + Yaml(p.publisher) + "\nPackageName: " +
-          Yaml(p.name) + "\nLicense: " + Yaml(p.license) + "\nShortDescription: " + Yaml(p.short_description) + "\n";
+  yaml += "PackageLocale: " + Yaml(p.locale) + "\nPublisher: " + Yaml(p.publisher) +
+          "\nPackageName: " + Yaml(p.registered.title) + "\nLicense: " + Yaml(p.license) +
+          "\nShortDescription: " + Yaml(p.short_description) + "\n";
   return yaml + Footer("defaultLocale");
 }
 
@@ -110,9 +117,7 @@ void Check(const String& value, const char* key, const std::regex& form, const c
 
 }  // namespace
 
-bool DistributionAllowsPerUserInstall(const String& install_cfg) {
-  return ScopeOfferOf(IniText(install_cfg).Get("Setup Screen", kInstallScopeKey)).AllowsPerUser();
-}
+RegisteredEntry RegisteredEntryOf(const String& install_cfg) { return EntryIn(IniText(install_cfg)); }
 
 String WingetArchitecture(uint16_t machine) {
   switch (machine) {
@@ -127,20 +132,17 @@ WingetPackage WingetPackageFor(const author::PackageKeys& keys, const String& in
                                const String& sha256, const String& architecture) {
   const IniText cfg(install_cfg);
   WingetPackage p;
-  p.product_code = CfgValue(cfg, "Text Line 1").value_or(kStartupTitle);
-  p.name = p.product_code;
-  p.display_version = CfgValue(cfg, "Display Version");
-  p.registered_publisher = CfgValue(cfg, "Publisher");
+  p.registered = EntryIn(cfg);
   p.identifier = keys.identifier;
-  p.version = !keys.version.empty() ? keys.version : p.display_version.value_or(String());
-  p.publisher = !keys.publisher.empty() ? keys.publisher : p.registered_publisher.value_or(String());
+  p.version = !keys.version.empty() ? keys.version : p.registered.display_version.value_or(String());
+  p.publisher = !keys.publisher.empty() ? keys.publisher : p.registered.publisher.value_or(String());
   p.license = keys.license;
   p.short_description = keys.short_description;
   p.locale = keys.locale.empty() ? String("en-US") : keys.locale;
   p.installer_url = !url.empty() && url.back() == '/' ? url + "setup.exe" : url;
   p.installer_sha256 = sha256;
   p.architecture = architecture;
-  p.per_user_allowed = DistributionAllowsPerUserInstall(install_cfg);
+  p.per_user_allowed = ScopeOfferOf(CfgValue(cfg, kInstallScopeKey)).AllowsPerUser();
 
   static const std::regex identifier(R"([^.\s\\/:*?"<>|\x01-\x1f]{1,32}(\.[^.\s\\/:*?"<>|\x01-\x1f]{1,32}){1,7})");
   static const std::regex version(R"([^\\/:*?"<>|\x01-\x1f]{1,128})");

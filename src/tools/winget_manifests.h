@@ -13,15 +13,23 @@ namespace trevosa::tool {
 
 inline constexpr const char* kWingetManifestVersion = "1.12.0";
 
+// The entry in the list of installed programs that the install writes, as install.cfg says:
+// its key name (the title) and the values it is given.
+struct RegisteredEntry {
+  String title;
+  std::optional<String> display_version, publisher;
+};
+RegisteredEntry RegisteredEntryOf(const String& install_cfg);
+
 // What the manifests say about the package and its installer.
 struct WingetPackage {
-  String identifier, version, locale, publisher, name, license, short_description;
+  String identifier, version, locale, publisher, license, short_description;
   String installer_url;     // where winget downloads setup.exe
   String installer_sha256;  // 64 hexadecimal digits
   String architecture;      // "x86", "x64", "arm64"
-  // The Add/Remove entry the install writes: its key name (the title) and values.
-  String product_code;
-  std::optional<String> display_version, registered_publisher;
+  RegisteredEntry registered;  // its title is the package's name too
+  // The distribution lets a user install it for themselves alone, without administrator
+  // rights: a second installer entry of Scope user then goes into the manifest.
   bool per_user_allowed = false;
 };
 
@@ -30,11 +38,6 @@ struct WingetPackage {
 // Throws Exception naming every [Project] key that is missing or not in the form winget takes.
 WingetPackage WingetPackageFor(const author::PackageKeys& keys, const String& install_cfg, const String& url,
                                const String& sha256, const String& architecture);
-
-// Whether the distribution lets a user install it for themselves alone, without administrator
-// rights: a second installer entry of Scope user then goes into the manifest. Per-user installs
-// are not read from install.cfg yet, so this says no.
-bool DistributionAllowsPerUserInstall(const String& install_cfg);
 
 struct ManifestFile {
   std::string name;  // "Orbit.Notes.installer.yaml"
