@@ -16,8 +16,9 @@ void ResolveUninstallTitle(Services& services, const std::vector<String>& args, 
   std::vector<RegRoot> roots{RegRoot::LocalMachine, RegRoot::CurrentUser};
   if (switches.current_user != switches.all_users)
     roots = {switches.current_user ? RegRoot::CurrentUser : RegRoot::LocalMachine};
+  const String joined = JoinArguments(args);
   for (const RegRoot root : roots) {
-    const String title = uninstall::RegisteredTitle(services, JoinArguments(args), root);
+    const String title = uninstall::RegisteredTitle(services, joined, root);
     if (title.empty()) continue;
     const String command = uninstall::RegisteredUninstallString(services, title, root);
     const String dir = uninstall::UninstallStringDirectory(command);
@@ -25,6 +26,27 @@ void ResolveUninstallTitle(Services& services, const std::vector<String>& args, 
     return;
   }
 }
+
+namespace {
+
+// The text of the distribution's install.cfg: the file in the source directory, else the one
+// the program carries; empty when there is neither, or it cannot be read (the expander
+// reports a damaged program when it runs).
+String InstallCfgText(Services& services, const String& source_dir, const String& program_file) {
+  const String path = source_dir + "install.cfg";
+  try {
+    if (services.files.FileExists(path)) return services.files.ReadWholeFile(path);
+    const String program = program_file.empty() ? source_dir + kProgramFileName : program_file;
+    if (auto appended = OpenAppendedSetupFiles(services.files, program, source_dir)) {
+      appended->Load();
+      return appended->ReadWholeFile(path);
+    }
+  } catch (const Exception&) {
+  }
+  return String();
+}
+
+}  // namespace
 
 void ChooseRunScope(Services& services, ProgramStart& start, const String& program_file) {
   ui::StartInfo& s = start.start;
@@ -35,28 +57,14 @@ void ChooseRunScope(Services& services, ProgramStart& start, const String& progr
   // InitRunState takes a command line that ends in a backslash or a colon as the source directory.
   const String joined = JoinArguments(s.args);
   const String source_dir = !joined.empty() && ExtractFileName(joined).empty() ? joined : s.start_dir;
-  const String config_path = IncludeTrailingBackslash(source_dir) + "install.cfg";
-  ScopeChoice choice;
-  if (services.files.FileExists(config_path)) {
-    const TIniFile ini(services.profiles, config_path);
-    const String title = config::ReadTextLine(ini, 1).text.value_or(kStartupTitle);
-    choice = ChooseInstallScope(config::ReadScreenConfig(ini).install_scope, s.switches, title);
-  } else {
-    // A program that carries its setup files: its own install.cfg.
-    const String program = program_file.empty() ? IncludeTrailingBackslash(source_dir) + kProgramFileName : program_file;
-    String text;
-    if (auto appended = OpenAppendedSetupFiles(services.files, program, IncludeTrailingBackslash(source_dir))) {
-      try {
-        appended->Load();
-        text = appended->ReadWholeFile(config_path);
-      } catch (const Exception&) {
-        text.clear();  // the expander reports a damaged program when it runs
-      }
-    }
-    const IniText ini(text);
-    const String title = ini.Get("Setup Screen", "Text Line 1").value_or(kStartupTitle);
-    choice = ChooseInstallScope(ScopeOfferOf(ini.Get("Setup Screen", kInstallScopeKey)), s.switches, title);
-  }
+  const IniText ini(InstallCfgText(services, IncludeTrailingBackslash(source_dir), program_file));
+  // As the profile service reads a value: one pair of enclosing quotes removed.
+  auto value = [&ini](const String& key) -> std::optional<String> {
+    const auto raw = ini.Get(config::kSetupScreen, key);
+    return raw ? std::optional(StripProfileQuotes(*raw)) : std::nullopt;
+  };
+  const String title = value("Text Line 1").value_or(kStartupTitle);
+  const ScopeChoice choice = ChooseInstallScope(ScopeOfferOf(value(kInstallScopeKey)), s.switches, title);
   s.scope = choice.scope;
   start.scope_refusal = choice.refusal;
 }

@@ -55,7 +55,6 @@ ScreenConfig ReadScreenConfig(const TIniFile& ini) {
   c.display_version = ReadOptionalString(ini, kSetupScreen, "Display Version");
   c.publisher = ReadOptionalString(ini, kSetupScreen, "Publisher");
   c.display_icon = ExtractFileName(ini.ReadString(kSetupScreen, "Display Icon", String()));
-  c.install_scope = ScopeOfferOf(ReadOptionalString(ini, kSetupScreen, kInstallScopeKey));
   return c;
 }
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "setup/install_scope.h"
 #include "setup/registry.h"
 
 namespace trevosa::config {
@@ -46,7 +45,6 @@ struct ScreenConfig {
   std::optional<String> display_version;  // "Display Version"
   std::optional<String> publisher;        // "Publisher"
   String display_icon;                    // "Display Icon": an icon file installed with the application
-  ScopeOffer install_scope;               // "Install Scope": for all users, the current user, or either
 };
 
 ScreenConfig ReadScreenConfig(const TIniFile& ini);

@@ -3,7 +3,9 @@
 #include "app/elevated_copy.h"
 #include "app/program_start.h"
 #include "platform/sim/command_line.h"
+#include "segment/appended_parts.h"
 #include "support/temp_machine.h"
+#include "support/tool_run.h"
 #include "uninstall/uninstall_run.h"
 
 namespace trevosa::app {
@@ -167,6 +169,22 @@ TEST(ProgramStart, AnInstallTakesItsScopeFromTheDistribution) {
   EXPECT_EQ(StartProgram(tm.services(), {"C:\\Dist\\"}).start.scope, InstallScope::User);
   tm.files().SetCurrentDirectory("C:\\Other");
   EXPECT_EQ(StartProgram(tm.services(), {}).start.scope, InstallScope::Machine);
+}
+
+// A program that carries its setup files takes the scope from the install.cfg it carries, its
+// values read as those of the file beside it are.
+TEST(ProgramStart, AOneFileSetupTakesItsScopeFromTheInstallCfgItCarries) {
+  trevosa::test::TempMachine tm;
+  tm.files().CreateDirectory("C:\\Dist");
+  const String image = test::ReadHostBytes(test::SourcePath("tests/data/pe/orbitrt-1.dll"));
+  ASSERT_FALSE(image.empty());
+  const String cfg = "[Setup Screen]\r\nText Line 1=\"Acme App\"\r\nInstall Scope=\"user\"\r\n";
+  tm.files().WriteWholeFile("C:\\Dist\\setup.exe", image + EncodeAppendedTable({{"install.cfg", cfg.size()}}) + cfg);
+  tm.files().SetCurrentDirectory("C:\\Dist");
+  EXPECT_EQ(StartProgram(tm.services(), {}).start.scope, InstallScope::User);
+  const ProgramStart start = StartProgram(tm.services(), {"/ALLUSERS"});
+  ASSERT_TRUE(start.scope_refusal);
+  EXPECT_TRUE(StartsWith(*start.scope_refusal, "\"Acme App\" can only be installed for the current user.")) << *start.scope_refusal;
 }
 
 // Windows splits the elevated copy's command line back into the words the program was given.

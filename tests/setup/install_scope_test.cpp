@@ -74,12 +74,6 @@ TEST(ChooseInstallScope, SwitchesChooseWithinTheOffer) {
   EXPECT_EQ(RegistrationRoot(U), RegRoot::CurrentUser);
 }
 
-}  // namespace
-}  // namespace trevosa
-
-namespace trevosa {
-namespace {
-
 // A per-user install writes only in the installation directory and below HKEY_CURRENT_USER.
 TEST(PerUserLimits, OnlyTheInstallationDirectoryAndTheUsersRegistry) {
   const std::pair<const char*, const char*> lines[] = {
