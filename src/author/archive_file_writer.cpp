@@ -25,7 +25,13 @@ void ArchiveFileWriter::AddFile(const EntryInfo& info, File& source, uint32_t si
   if (size > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
     throw Exception("file larger than an archive entry can describe");
   spool_.Seek(0, SeekOrigin::Begin);
-  const CodedEntry coded = CodeEntry(source, size, method, spool_);
+  AddCoded(info, size, method, CodeEntry(source, size, method, spool_), spool_);
+}
+
+void ArchiveFileWriter::AddCoded(const EntryInfo& info, uint32_t size, TCompressionMethod method,
+                                 const CodedEntry& coded, File& spool) {
+  if (size > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
+    throw Exception("file larger than an archive entry can describe");
   EntryHeader h;
   h.name = info.name;
   h.name_length = static_cast<int16_t>(info.name.size());
@@ -38,8 +44,8 @@ void ArchiveFileWriter::AddFile(const EntryInfo& info, File& source, uint32_t si
   h.lock = 0;
   const String header = EncodeEntryHeader(h);
   WriteAll(out_, header);
-  spool_.Seek(0, SeekOrigin::Begin);
-  CopyBytes(spool_, out_, coded.coded_size);
+  spool.Seek(0, SeekOrigin::Begin);
+  CopyBytes(spool, out_, coded.coded_size);
   size_ += header.size() + coded.coded_size;
   added_ += size;
 }

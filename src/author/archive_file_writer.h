@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "author/archive_writer.h"
+#include "author/entry_coder.h"
 #include "platform/file_system.h"
 
 namespace trevosa::author {
@@ -18,6 +19,9 @@ class ArchiveFileWriter {
 
   // Codes size bytes of source (from its position) with method and adds them as an entry.
   void AddFile(const EntryInfo& info, File& source, uint32_t size, TCompressionMethod method);
+  // Adds an entry of size bytes already coded with method: its coding is at the start of spool.
+  void AddCoded(const EntryInfo& info, uint32_t size, TCompressionMethod method, const CodedEntry& coded,
+                File& spool);
 
   // Bytes written so far, archive header included.
   uint64_t Size() const { return size_; }

@@ -5,6 +5,7 @@
 
 #include "author/archive_file_writer.h"
 #include "author/archive_writer.h"
+#include "author/ordered_entry_coder.h"
 #include "base/exceptions.h"
 #include "compress/compress.h"
 #include "compress/dos_time.h"
@@ -68,23 +69,42 @@ uint64_t WriteFolderArchive(FileSystem& host, const std::vector<FolderFile>& fil
   uint64_t total = 0;
   for (const auto& file : files) total += file.size;
   auto out = host.CreateFile(archive_path, FileShare::Exclusive);
-  auto spool = host.CreateFile(spool_path, FileShare::Exclusive);
-  ArchiveFileWriter writer(*out, *spool, MethodIdOf(method), static_cast<uint32_t>(total));
-  uint64_t done = 0;
-  for (const auto& file : files) {
-    EntryInfo info;
-    info.name = file.stored_name;
-    if (file.file_date) info.file_date = file.file_date;
-    try {
-      auto source = host.OpenFile(file.host_path.string(), FileAccess::Read, FileShare::DenyWrite);
-      if (static_cast<uint64_t>(source->Size()) != file.size) throw Exception("the file changed while being archived");
-      writer.AddFile(info, *source, static_cast<uint32_t>(file.size), method);
-    } catch (const std::exception& e) {
-      throw Exception(file.host_path.string() + ": " + e.what());
-    }
-    done += file.size;
-    if (progress) progress(done);
+  // One scratch file per entry under way: spool_path, then spool_path.2, .3, ... Four per
+  // thread keep the threads busy while a large entry holds up the writing.
+  const size_t threads = CoderThreadCount();
+  std::vector<std::unique_ptr<File>> spools;
+  std::vector<File*> spool_files;
+  for (size_t i = 0; i < std::min(4 * threads, std::max<size_t>(files.size(), 1)); ++i) {
+    spools.push_back(host.CreateFile(i == 0 ? spool_path : spool_path + "." + std::to_string(i + 1), FileShare::Exclusive));
+    spool_files.push_back(spools.back().get());
   }
+  ArchiveFileWriter writer(*out, *spools.front(), MethodIdOf(method), static_cast<uint32_t>(total));
+  auto path_of = [&](size_t j) { return files[j].host_path.string(); };
+  auto open = [&](size_t j) {
+    try {
+      EntrySource source{host.OpenFile(path_of(j), FileAccess::Read, FileShare::DenyWrite),
+                         static_cast<uint32_t>(files[j].size)};
+      if (static_cast<uint64_t>(source.file->Size()) != files[j].size)
+        throw Exception("the file changed while being archived");
+      return source;
+    } catch (const std::exception& e) {
+      throw Exception(path_of(j) + ": " + e.what());
+    }
+  };
+  uint64_t done = 0;
+  auto take = [&](size_t j, const CodedEntry& coded, File& spool) {
+    EntryInfo info;
+    info.name = files[j].stored_name;
+    if (files[j].file_date) info.file_date = files[j].file_date;
+    try {
+      writer.AddCoded(info, static_cast<uint32_t>(files[j].size), method, coded, spool);
+    } catch (const std::exception& e) {
+      throw Exception(path_of(j) + ": " + e.what());
+    }
+    done += files[j].size;
+    if (progress) progress(done);
+  };
+  CodeEntriesInOrder(files.size(), method, threads, spool_files, open, take, path_of);
   writer.Finish();
   return writer.Size();
 }
