@@ -10,9 +10,11 @@
 #    archive of our format (corpus.qva) with bench/lzh_to_archive.
 # 4. Times `lhasa -t corpus.lzh` (decode and CRC test, writes nothing) against
 #    `trevosa expand corpus.qva OUT` (decode, checksum test, writes every file; OUT is on
-#    /dev/shm unless BENCH_OUT names another folder) with bench/paired_runs.py: RUNS rounds
-#    (at least 5) of one run of each, side by side; prints the median times and the median
-#    of the rounds' ratios, in wall time and in processor time.
+#    /dev/shm unless BENCH_OUT names another folder) and `trevosa expand corpus.qva --test`
+#    (decode and checksum test, writes nothing) with bench/paired_runs.py: RUNS rounds (at
+#    least 5) of one run of each, side by side; prints the median times and the median of the
+#    rounds' ratios, in wall time and in processor time. Then `lhasa -x` against
+#    `trevosa expand`, both writing every file into the same kind of folder.
 # 5. Prints the peak memory of each (/usr/bin/time -v).
 # Needs: cmake, ninja, g++, jlha (jlha-utils), lhasa, python3, GNU time.
 set -euo pipefail
@@ -69,7 +71,15 @@ echo "== timing ($runs rounds, side by side)"
 python3 "$root/bench/paired_runs.py" --runs "$runs" --warmup 1 --prepare "rm -rf $out" \
   --json "$work/timing.json" \
   --reference "lhasa -t" "lhasa -t $work/corpus.lzh" \
+  --ours "trevosa expand" "$trevosa expand $work/corpus.qva $out" \
+  --ours "trevosa expand --test" "$trevosa expand $work/corpus.qva --test"
+
+echo "== timing, both writing the files ($runs rounds, side by side)"
+python3 "$root/bench/paired_runs.py" --runs "$runs" --warmup 1 --prepare "rm -rf $out $out-lhasa" \
+  --json "$work/timing-writing.json" \
+  --reference "lhasa -x" "lhasa -xq2fw=$out-lhasa $work/corpus.lzh" \
   --ours "trevosa expand" "$trevosa expand $work/corpus.qva $out"
+rm -rf "$out-lhasa"
 
 peak_kb() {
   rm -rf "$out"

@@ -1,6 +1,7 @@
 #include "compress/compress.h"
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "compress/dos_time.h"
@@ -8,6 +9,21 @@
 
 namespace trevosa {
 namespace {
+
+// Takes every byte written and keeps none: the output of an archive test.
+class DiscardingFile : public File {
+ public:
+  size_t Read(void*, size_t) override { return 0; }
+  size_t Write(const void*, size_t count) override {
+    size_ += static_cast<int64_t>(count);
+    return count;
+  }
+  int64_t Seek(int64_t, SeekOrigin) override { return size_; }
+  int64_t Size() override { return size_; }
+
+ private:
+  int64_t size_ = 0;
+};
 
 constexpr int32_t kNoLimit = 2147483647;
 constexpr int64_t kMinListableSize = kArchiveHeaderSize + kEntryHeaderSize;  // 46
@@ -114,26 +130,48 @@ void TCompress::ExpandArchiveFile(const String& ArchiveFileName, TStringList* Se
   ExpandArchiveStream(*file, Selection);
 }
 
-void TCompress::ExpandArchiveStream(File& Stream, TStringList* Selection) {
-  TStringList written;
-  ArchiveHeader header = ReadArchiveHeader(Stream);
+void TCompress::WalkEntries(File& stream, const std::function<bool(const EntryHeader&, const String&, bool&)>& visit) {
+  const ArchiveHeader header = ReadArchiveHeader(stream);
   int64_t total = 0;
   for (;;) {
-    auto entry = ReadEntryHeader(Stream);
+    auto entry = ReadEntryHeader(stream);
     if (!entry || total >= header.total_size) break;
-    if (Selection && !NameInList(*Selection, entry->name)) {
-      SkipEntryData(Stream, *entry);
-      total += entry->expanded_size;
-      continue;
-    }
     bool stop = false;
-    if (ExpandOneEntry(Stream, *entry, header.method_id, written, stop)) total += entry->expanded_size;
+    if (visit(*entry, header.method_id, stop)) total += entry->expanded_size;
     if (stop) break;
   }
+}
+
+void TCompress::ExpandArchiveStream(File& Stream, TStringList* Selection) {
+  TStringList written;
+  WalkEntries(Stream, [&](const EntryHeader& entry, const String& method_id, bool& stop) {
+    if (Selection && !NameInList(*Selection, entry.name)) {
+      SkipEntryData(Stream, entry);
+      return true;
+    }
+    return ExpandOneEntry(Stream, entry, method_id, written, stop);
+  });
   if (Selection) {
     Selection->Clear();
     for (const auto& line : written) Selection->Add(line.text);
   }
+}
+
+int TCompress::TestArchiveFile(const String& ArchiveFileName) {
+  auto file = files_.OpenFile(ArchiveFileName, FileAccess::Read, FileShare::DenyWrite);
+  return TestArchiveStream(*file);
+}
+
+int TCompress::TestArchiveStream(File& Stream) {
+  DiscardingFile nowhere;
+  int tested = 0;
+  WalkEntries(Stream, [&](const EntryHeader& entry, const String& method_id, bool&) {
+    CheckStoredName(entry.name);
+    ExpandEntry(nowhere, Stream, entry, method_id);
+    ++tested;
+    return true;
+  });
+  return tested;
 }
 
 bool TCompress::ExpandOneEntry(File& stream, const EntryHeader& entry, const String& method_id,

@@ -65,6 +65,11 @@ class TCompress {
   void ExpandArchiveFile(const String& ArchiveFileName, TStringList* Selection = nullptr);
   void ExpandArchiveStream(File& Stream, TStringList* Selection = nullptr);
 
+  // Decodes every entry and tests its checksum and key, as expanding would, writing nothing.
+  // Gives the number of entries tested; raises what expanding them would raise.
+  int TestArchiveFile(const String& ArchiveFileName);
+  int TestArchiveStream(File& Stream);
+
   // ---- Steps of the operations above ----
 
   // Reads and tests the archive header at the stream's position. With fewer than 21 bytes
@@ -101,6 +106,10 @@ class TCompress {
                       TStringList& written, bool& stop);
   // Moves the stream to the end of the entry's coded data.
   void SkipEntryData(File& stream, const EntryHeader& entry);
+  // Reads the archive header, then gives each entry header to visit until the entries that
+  // counted (visit gives true) reach the archive's total, or visit sets stop. visit leaves the
+  // stream at the end of the entry's coded data.
+  void WalkEntries(File& stream, const std::function<bool(const EntryHeader&, const String&, bool&)>& visit);
 
  private:
   FileSystem& files_;

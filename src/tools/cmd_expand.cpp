@@ -1,5 +1,7 @@
 // trevosa expand ARCHIVE DIR [--key K] [--select NAME]...
-// Expands an archive into the host folder DIR, keeping every file below DIR.
+// trevosa expand ARCHIVE --test [--key K]
+// Expands an archive into the host folder DIR, keeping every file below DIR; or, with --test,
+// decodes every entry and tests its checksum without writing anything.
 #include <cstdio>
 #include <memory>
 
@@ -14,9 +16,25 @@ struct Options {
   std::string archive, dir;
   int32_t key = 0;
   std::vector<std::string> selection;
+  bool test = false;
 };
 
+int RunTest(const Options& o) {
+  try {
+    auto files = OpenHostFileSystem();
+    TCompress compress(*files);
+    compress.Key = o.key;
+    const int count = compress.TestArchiveFile(o.archive);
+    std::printf("%d file%s tested, no errors\n", count, count == 1 ? "" : "s");
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+}
+
 int RunExpand(const Options& o) {
+  if (o.test) return RunTest(o);
   TStringList selection;
   for (const auto& name : o.selection) selection.Add(name);
   // Either separator may be typed; the archive's own paths use "\".
@@ -56,14 +74,20 @@ int RunExpand(const Options& o) {
 CommandRun DefineExpand(CLI::App& command) {
   auto o = std::make_shared<Options>();
   command.add_option("ARCHIVE", o->archive, "the archive file")->required();
-  command.add_option("DIR", o->dir, "the folder that receives the files")->required();
+  command.add_option("DIR", o->dir, "the folder that receives the files");
+  command.add_flag("--test", o->test, "decode and test every entry, writing nothing");
+  command.parse_complete_callback([o] {
+    if (o->test == o->dir.empty()) return;
+    if (o->test) throw CLI::ExcludesError("DIR", "--test");
+    throw CLI::RequiredError("DIR or --test");
+  });
   command.add_option("--key", o->key, "key of locked entries")->transform(IntegerText());
-  command.add_option("--select", o->selection, "expand only this stored name (repeatable)")->expected(1)->take_all();
+  command.add_option("--select", o->selection, "expand only this stored name (repeatable)")->expected(1)->take_all()->excludes("--test");
   return [o] { return RunExpand(*o); };
 }
 
-const bool registered = RegisterCommand({"expand", "expand ARCHIVE DIR [--key K] [--select NAME]...",
-                                         "Expands an archive into a folder.", DefineExpand});
+const bool registered = RegisterCommand({"expand", "expand ARCHIVE (DIR | --test) [--key K] [--select NAME]...",
+                                         "Expands an archive into a folder, or tests it.", DefineExpand});
 
 }  // namespace
 }  // namespace trevosa::tool

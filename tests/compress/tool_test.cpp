@@ -1,6 +1,7 @@
 // The list and expand commands of the trevosa tool, run as a user would run them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -83,6 +84,41 @@ TEST_F(ToolTest, RefusesNamesThatLeaveTheFolder) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err, "Unsafe file name in archive: ..\\escaped.txt\n");
   EXPECT_FALSE(fs::exists(dir_.path() / "escaped.txt"));
+}
+
+// --test decodes and checks every entry as expanding does, and writes nothing.
+TEST_F(ToolTest, TestsEveryEntryWithoutWritingAndFailsAsExpandingWould) {
+  ArchiveWriter w("LZH", 0x77);
+  w.AddFile({"a.txt"}, String(3000, 'a') + "tail", coLZH);
+  w.AddFile({"sub\\b.bin"}, "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb", coRLE);
+  w.AddFile({"c"}, "stored as it is", coNone);
+  const String archive = WriteArchive(w);
+  auto names_below = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(dir_.path())) names.push_back(e.path().filename().string());
+    return names;
+  };
+  const auto before = names_below();
+
+  ToolRun ok = Trevosa("expand " + archive + " --test --key 0x77");
+  EXPECT_EQ(ok.exit_code, 0) << ok.err;
+  EXPECT_EQ(ok.out, "3 files tested, no errors\n");
+  const auto after = names_below();
+  for (const char* name : {"a.txt", "sub", "b.bin", "c"})
+    EXPECT_EQ(std::count(after.begin(), after.end(), name), std::count(before.begin(), before.end(), name)) << name;
+  EXPECT_EQ(Trevosa("expand " + archive + " --test").err, "File locked -- valid key required\n");
+
+  // A flipped byte in the last entry's coded data.
+  String bytes = Slurp(archive);
+  bytes[bytes.size() - 3] ^= 0x20;
+  std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+  ToolRun tested = Trevosa("expand " + archive + " --test --key 0x77");
+  ToolRun expanded = Trevosa("expand " + archive + " " + (dir_.path() / "out").string() + " --key 0x77");
+  EXPECT_EQ(tested.exit_code, 1);
+  EXPECT_EQ(tested.err, expanded.err);
+  EXPECT_FALSE(tested.err.empty());
+
+  EXPECT_EQ(Trevosa("expand " + archive + " out --test").exit_code, 2);
 }
 
 TEST_F(ToolTest, ReportsBadArchivesAndUsage) {

@@ -20,7 +20,7 @@ struct CommandCase {
 
 const CommandCase kCommands[] = {
     {"list", "trevosa list ARCHIVE [--json]", "list a b"},
-    {"expand", "trevosa expand ARCHIVE DIR [--key K] [--select NAME]...", "expand a b --key 12z"},
+    {"expand", "trevosa expand ARCHIVE (DIR | --test) [--key K] [--select NAME]...", "expand a b --key 12z"},
     {"pack", "trevosa pack SETDIR INPUT[=TEMPLATE]...", "pack set dir --method zip"},
     {"unpack", "trevosa unpack SETDIR DIR [--base disk] [--key K]", "unpack set"},
     {"screen", "trevosa screen INSTALL_CFG OUT_BMP [--size WxH]", "screen a.cfg b.bmp --size 0x10"},
