@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <vector>
 
 #include "author/lh5_block.h"
 #include "author/lh5_match_finder.h"
@@ -435,24 +437,38 @@ struct Lh5Encoder::State {
   }
 };
 
-// The state of the last encoder a thread finished, for its next one: allocating and touching
-// the window and tables anew for each stream costs as much as coding a small file.
-std::unique_ptr<Lh5Encoder::State>& Lh5Encoder::SpareState() {
-  thread_local std::unique_ptr<State> spare;
-  return spare;
+// The states of finished encoders, for the next ones: allocating and touching the window and
+// tables anew for each stream costs as much as coding a small file. Enough are kept for every
+// coding thread. A pool rather than a thread_local: MinGW's thread-exit destructors of thread_local
+// objects free them wrongly.
+struct Lh5Encoder::SparePool {
+  static constexpr size_t kMostKept = 8;
+  std::mutex mutex;
+  std::vector<std::unique_ptr<State>> states;
+};
+
+Lh5Encoder::SparePool& Lh5Encoder::Spares() {
+  static SparePool pool;
+  return pool;
 }
 
 Lh5Encoder::Lh5Encoder(ByteSink& out, Lh5Level level) {
-  if (std::unique_ptr<State>& spare = SpareState()) {
-    st_ = std::move(spare);
-    st_->Restart(out, level);
-  } else {
-    st_ = std::make_unique<State>(out, level);
+  SparePool& pool = Spares();
+  {
+    std::lock_guard lock(pool.mutex);
+    if (!pool.states.empty()) {
+      st_ = std::move(pool.states.back());
+      pool.states.pop_back();
+    }
   }
+  if (st_) st_->Restart(out, level);
+  else st_ = std::make_unique<State>(out, level);
 }
 
 Lh5Encoder::~Lh5Encoder() {
-  if (!SpareState()) SpareState() = std::move(st_);
+  SparePool& pool = Spares();
+  std::lock_guard lock(pool.mutex);
+  if (pool.states.size() < SparePool::kMostKept) pool.states.push_back(std::move(st_));
 }
 
 void Lh5Encoder::Write(const uint8_t* data, size_t size) {

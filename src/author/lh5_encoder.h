@@ -34,7 +34,8 @@ class Lh5Encoder {
 
  private:
   struct State;
-  static std::unique_ptr<State>& SpareState();
+  struct SparePool;
+  static SparePool& Spares();
   std::unique_ptr<State> st_;
 };
 
