@@ -1,5 +1,5 @@
-// Expands arbitrary bytes as an archive into an in-memory drive. The first byte picks the
-// component's settings, the rest is the archive.
+// Expands arbitrary bytes as an archive into an in-memory drive, or tests them as one (bit 7
+// of the first byte). The first byte picks the component's settings, the rest is the archive.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   test::MemoryFile stream(String(reinterpret_cast<const char*>(data + 1), size - 1));
   TStringList selection;
   try {
-    compress.ExpandArchiveStream(stream, (flags & 32) ? &selection : nullptr);
+    if (flags & 128) compress.TestArchiveStream(stream);
+    else compress.ExpandArchiveStream(stream, (flags & 32) ? &selection : nullptr);
   } catch (const Exception&) {  // the component's errors and the drive's (full, cannot create)
   }
   return 0;
