@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# A long fuzz campaign in the background, adding up across runs and restarts.
+#
+#   fuzz/campaign.sh start [LOOPS] [SECONDS]   LOOPS loops (default 2), each fuzzing one target
+#                                              at a time for SECONDS (default 300)
+#   fuzz/campaign.sh stop                      ends the loops (the target under way is not counted)
+#   fuzz/campaign.sh report                    processor hours and runs per target so far
+#
+# Each loop takes, again and again, the target of its share with the fewest processor seconds
+# in the ledger, and runs fuzz/replay.sh on it with the corpus kept: every target gets its turn
+# and a restarted campaign goes on from where it was. The loops run at the lowest priority in
+# sessions of their own (autogroup scheduling weighs sessions, so each session is lowered too);
+# builds and tests barely notice them. Stop the campaign before timing anything.
+#
+# Kept in $TREVOSA_FUZZ_CAMPAIGN (default build-fuzz/campaign): corpus/<target>/ (the inputs
+# found), ledger.txt ("<target> <cpu seconds> <runs>" per turn) and loop-N.log. A failing input
+# stays in $TREVOSA_FUZZ_BUILD/fuzz-artifacts/<target>/ and the loop's log says FAIL. The loops
+# do not rebuild: after changing the source, stop, start again. Run it from a
+# worktree of its own, so that the source under fuzzing does not change while you work.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+state=${TREVOSA_FUZZ_CAMPAIGN:-$root/build-fuzz/campaign}
+ledger=$state/ledger.txt
+
+targets() { find "$root/fuzz" -mindepth 3 -maxdepth 3 -type d -path '*/corpus/*' -printf '%f\n' | sort; }
+
+# loop N LOOPS SECONDS: the loop body, run in the background by start.
+loop() {
+  local part=$1 loops=$2 secs=$3 i=0 mine=() next
+  while IFS= read -r t; do
+    [ $((i % loops)) -eq "$part" ] && mine+=("$t")
+    i=$((i + 1))
+  done < <(targets)
+  [ ${#mine[@]} -eq 0 ] && return 0
+  while true; do
+    next=$(for t in "${mine[@]}"; do
+             awk -v t="$t" '$1 == t { s += $2 } END { printf "%012.1f %s\n", s, t }' "$ledger"
+           done | sort | head -n 1 | cut -d' ' -f2)
+    TREVOSA_FUZZ_ONLY="^$next\$" TREVOSA_FUZZ_CORPUS="$state/corpus" TREVOSA_FUZZ_LEDGER="$ledger" \
+      nice -n 19 "$root/fuzz/replay.sh" "$secs" >> "$state/loop-$part.log" 2>&1 || true
+    sleep 1
+  done
+}
+
+case "${1:-}" in
+  start)
+    loops=${2:-2} secs=${3:-300}
+    mkdir -p "$state/corpus"
+    touch "$ledger"
+    # Build, replay the seeds and fuzz each target briefly in the foreground first: a broken
+    # build or seed shows here, and the loops never build at the same time.
+    "$root/fuzz/replay.sh" 0 | tail -n 1
+    for ((part = 0; part < loops; part++)); do
+      setsid nohup "$0" loop "$part" "$loops" "$secs" > /dev/null 2>&1 &
+      sleep 0.2
+      echo 19 > "/proc/$!/autogroup" 2>/dev/null || true
+    done
+    echo "fuzz campaign: $loops loop(s) of ${secs}s turns; state in $state"
+    ;;
+  loop) loop "$2" "$3" "$4" ;;
+  stop)
+    pkill -f "campaign.sh loop " || true
+    pkill -f "$root/fuzz/replay.sh" || true
+    pkill -f "${TREVOSA_FUZZ_BUILD:-$root/build-fuzz}/fuzz/.*_fuzzer -" || true
+    ;;
+  report)
+    [ -f "$ledger" ] || { echo "no campaign ledger in $state"; exit 0; }
+    awk '{ s[$1] += $2; r[$1] += $3; n[$1]++ } END {
+      for (t in s) printf "%-26s %6.2f h %14d runs %4d turns\n", t, s[t] / 3600, r[t], n[t]; }' "$ledger" | sort
+    awk '{ s += $2 } END { printf "all targets: %.2f CPU-hours\n", s / 3600 }' "$ledger"
+    ;;
+  *) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+esac
