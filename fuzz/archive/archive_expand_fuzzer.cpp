@@ -29,11 +29,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       sum = ByteSum(buffer.data(), buffer.size());
     };
   }
-  test::MemoryFile stream(String(reinterpret_cast<const char*>(data + 1), size - 1));
+  const String archive(reinterpret_cast<const char*>(data + 1), size - 1);
+  test::MemoryFile stream(archive);
   TStringList selection;
   try {
-    if (flags & 128) compress.TestArchiveStream(stream);
-    else compress.ExpandArchiveStream(stream, (flags & 32) ? &selection : nullptr);
+    if (flags & 128) {
+      // A test decodes every byte an entry claims, with no full disk to end it early: up to
+      // 2 GiB from a few bytes, too slow for a fuzzer. Only archives that claim little are tested.
+      test::MemoryFile probe(archive);
+      TStringList listing;
+      compress.ListArchiveStream(probe, listing);
+      int64_t claimed = 0;
+      for (const auto& entry : listing)
+        if (const auto* info = dynamic_cast<const TCompressedFileInfo*>(entry.object.get()))
+          claimed += std::max<int32_t>(info->ExpandedSize, 0);
+      if (claimed <= fuzz::FuzzFileSystem::kWriteBudget) compress.TestArchiveStream(stream);
+    } else {
+      compress.ExpandArchiveStream(stream, (flags & 32) ? &selection : nullptr);
+    }
   } catch (const Exception&) {  // the component's errors and the drive's (full, cannot create)
   }
   return 0;
