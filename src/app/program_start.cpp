@@ -58,13 +58,9 @@ void ChooseRunScope(Services& services, ProgramStart& start, const String& progr
   const String joined = JoinArguments(s.args);
   const String source_dir = !joined.empty() && ExtractFileName(joined).empty() ? joined : s.start_dir;
   const IniText ini(InstallCfgText(services, IncludeTrailingBackslash(source_dir), program_file));
-  // As the profile service reads a value: one pair of enclosing quotes removed.
-  auto value = [&ini](const String& key) -> std::optional<String> {
-    const auto raw = ini.Get(config::kSetupScreen, key);
-    return raw ? std::optional(StripProfileQuotes(*raw)) : std::nullopt;
-  };
-  const String title = value("Text Line 1").value_or(kStartupTitle);
-  const ScopeChoice choice = ChooseInstallScope(ScopeOfferOf(value(kInstallScopeKey)), s.switches, title);
+  const String title = ini.GetUnquoted(config::kSetupScreen, "Text Line 1").value_or(kStartupTitle);
+  const ScopeChoice choice =
+      ChooseInstallScope(ScopeOfferOf(ini.GetUnquoted(config::kSetupScreen, kInstallScopeKey)), s.switches, title);
   s.scope = choice.scope;
   start.scope_refusal = choice.refusal;
 }

@@ -6,6 +6,14 @@
 #include "base/exceptions.h"
 
 namespace trevosa::author {
+namespace {
+
+void CheckEntrySize(uint32_t size) {
+  if (size > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
+    throw Exception("file larger than an archive entry can describe");
+}
+
+}  // namespace
 
 ArchiveFileWriter::ArchiveFileWriter(File& out, File& spool, const String& method_id, uint32_t total_size)
     : out_(out), spool_(spool), total_size_(total_size) {
@@ -22,16 +30,14 @@ ArchiveFileWriter::ArchiveFileWriter(File& out, File& spool, const String& metho
 }
 
 void ArchiveFileWriter::AddFile(const EntryInfo& info, File& source, uint32_t size, TCompressionMethod method) {
-  if (size > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
-    throw Exception("file larger than an archive entry can describe");
+  CheckEntrySize(size);
   spool_.Seek(0, SeekOrigin::Begin);
   AddCoded(info, size, method, CodeEntry(source, size, method, spool_), spool_);
 }
 
 void ArchiveFileWriter::AddCoded(const EntryInfo& info, uint32_t size, TCompressionMethod method,
                                  const CodedEntry& coded, File& spool) {
-  if (size > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
-    throw Exception("file larger than an archive entry can describe");
+  CheckEntrySize(size);
   EntryHeader h;
   h.name = info.name;
   h.name_length = static_cast<int16_t>(info.name.size());

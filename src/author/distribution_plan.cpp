@@ -115,10 +115,7 @@ String StartingInstallCfg(FileSystem& host, const DistributionProject& project) 
 // The installation directory install.cfg proposes, with its trailing backslash; a registry
 // lookup is taken at its fallback.
 String ProposedInstallDir(const IniText& cfg, bool per_user) {
-  auto read = [&](const char* key, const String& def) {
-    auto v = cfg.Get("Setup Screen", key);
-    return v ? StripProfileQuotes(*v) : def;
-  };
+  auto read = [&](const char* key, const String& def) { return cfg.GetUnquoted("Setup Screen", key).value_or(def); };
   String main = read("Main Directory", "Trevosa");
   const auto under = ParseInteger(read("Under Program Files", "1"));
   const bool under_program_files = under ? *under != 0 : true;

@@ -11,8 +11,7 @@ namespace fs = std::filesystem;
 namespace {
 
 String Value(const IniText& ini, const String& section, const String& key) {
-  auto value = ini.Get(section, key);
-  return value ? StripProfileQuotes(*value) : String();
+  return ini.GetUnquoted(section, key).value_or(String());
 }
 
 uint64_t SegSizeFrom(const String& text) {

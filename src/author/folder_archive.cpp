@@ -81,26 +81,18 @@ uint64_t WriteFolderArchive(FileSystem& host, const std::vector<FolderFile>& fil
   ArchiveFileWriter writer(*out, *spools.front(), MethodIdOf(method), static_cast<uint32_t>(total));
   auto path_of = [&](size_t j) { return files[j].host_path.string(); };
   auto open = [&](size_t j) {
-    try {
-      EntrySource source{host.OpenFile(path_of(j), FileAccess::Read, FileShare::DenyWrite),
-                         static_cast<uint32_t>(files[j].size)};
-      if (static_cast<uint64_t>(source.file->Size()) != files[j].size)
-        throw Exception("the file changed while being archived");
-      return source;
-    } catch (const std::exception& e) {
-      throw Exception(path_of(j) + ": " + e.what());
-    }
+    EntrySource source{host.OpenFile(path_of(j), FileAccess::Read, FileShare::DenyWrite),
+                       static_cast<uint32_t>(files[j].size)};
+    if (static_cast<uint64_t>(source.file->Size()) != files[j].size)
+      throw Exception("the file changed while being archived");
+    return source;
   };
   uint64_t done = 0;
   auto take = [&](size_t j, const CodedEntry& coded, File& spool) {
     EntryInfo info;
     info.name = files[j].stored_name;
     if (files[j].file_date) info.file_date = files[j].file_date;
-    try {
-      writer.AddCoded(info, static_cast<uint32_t>(files[j].size), method, coded, spool);
-    } catch (const std::exception& e) {
-      throw Exception(path_of(j) + ": " + e.what());
-    }
+    writer.AddCoded(info, static_cast<uint32_t>(files[j].size), method, coded, spool);
     done += files[j].size;
     if (progress) progress(done);
   };

@@ -43,7 +43,7 @@ class Coders {
       slots_[s].source = std::move(source);
       waiting_.push_back(s);
     }
-    changed_.notify_all();
+    changed_.notify_one();
   }
 
   // Waits for slot s's entry; gives its coding or rethrows its failure.
@@ -113,18 +113,22 @@ void CodeEntriesInOrder(size_t count, TCompressionMethod method, size_t threads,
   const size_t width = std::min(spools.size(), count);
   if (width == 0) return;
   const std::vector<File*> used(spools.begin(), spools.begin() + static_cast<std::ptrdiff_t>(width));
-  Coders coders(method, std::clamp<size_t>(threads, 1, width), used);
-  for (size_t j = 0; j < width; ++j) coders.Give(j, open(j));
-  for (size_t j = 0; j < count; ++j) {
-    const size_t w = j % width;
-    CodedEntry coded;
+  // Every failure is told with the entry it belongs to.
+  auto of_entry = [&](size_t j, const auto& step) {
     try {
-      coded = coders.Take(w);
+      return step();
     } catch (const std::exception& e) {
       throw Exception(label(j) + ": " + e.what());
     }
-    take(j, coded, *used[w]);
-    if (j + width < count) coders.Give(w, open(j + width));
+  };
+  Coders coders(method, std::clamp<size_t>(threads, 1, width), used);
+  auto give = [&](size_t j) { coders.Give(j % width, of_entry(j, [&] { return open(j); })); };
+  for (size_t j = 0; j < width; ++j) give(j);
+  for (size_t j = 0; j < count; ++j) {
+    const size_t w = j % width;
+    const CodedEntry coded = of_entry(j, [&] { return coders.Take(w); });
+    of_entry(j, [&] { take(j, coded, *used[w]); });
+    if (j + width < count) give(j + width);
   }
 }
 

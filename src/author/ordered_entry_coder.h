@@ -23,8 +23,9 @@ size_t CoderThreadCount();
 
 // Codes entries 0 to count-1 with method on `threads` threads, with up to spools.size() entries
 // under way, one per spool. open(j) gives entry j's source; take(j, coded, spool) receives entry
-// j, in order, its coding written at the start of spool. Both run on the calling thread. An entry whose coding fails throws
-// Exception("label(j): why") when its turn comes; the others stop first.
+// j, in order, its coding written at the start of spool. Both run on the calling thread. A
+// failure of entry j, in open, coding or take, throws Exception("label(j): why"); a coding
+// failure when the entry's turn comes. The threads stop first.
 void CodeEntriesInOrder(size_t count, TCompressionMethod method, size_t threads, const std::vector<File*>& spools,
                         const std::function<EntrySource(size_t)>& open,
                         const std::function<void(size_t, const CodedEntry&, File&)>& take,

@@ -19,51 +19,42 @@ struct Options {
   bool test = false;
 };
 
-int RunTest(const Options& o) {
-  try {
-    auto files = OpenHostFileSystem();
-    TCompress compress(*files);
-    compress.Key = o.key;
-    const int count = compress.TestArchiveFile(o.archive);
-    std::printf("%d file%s tested, no errors\n", count, count == 1 ? "" : "s");
-    return 0;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
-}
-
-int RunExpand(const Options& o) {
-  if (o.test) return RunTest(o);
+// Expands the archive below o.dir; gives the number of files expanded.
+int ExpandInto(FileSystem& files, TCompress& compress, const Options& o) {
   TStringList selection;
   for (const auto& name : o.selection) selection.Add(name);
   // Either separator may be typed; the archive's own paths use "\".
   String target_dir = o.dir;
   for (char& c : target_dir)
     if (c == '/') c = '\\';
+  compress.SetTargetPath(target_dir);
+  compress.MakeDirectories = true;
+  compress.ExceptionOnFileError = true;
+  compress.ForceDirectory(compress.TargetPath());
+  const String dir = ExcludeTrailingBackslash(compress.TargetPath());
+  if (!files.DirectoryExists(dir) && !files.CreateDirectory(dir))  // names too short for ForceDirectory
+    throw EInOutError("Unable to create directory " + dir, files.LastError());
+  // A stored name that starts with "\" would name a path outside DIR: put it below DIR.
+  const String target = compress.TargetPath();
+  int count = 0;
+  compress.OnCheckFile = [&](String& path, TCProcessMode) {
+    if (!StartsWith(path, target)) {
+      size_t first = path.find_first_not_of('\\');
+      path = target + (first == String::npos ? String() : path.substr(first));
+    }
+    ++count;
+  };
+  compress.ExpandArchiveFile(o.archive, o.selection.empty() ? nullptr : &selection);
+  return count;
+}
+
+int RunExpand(const Options& o) {
   try {
     auto files = OpenHostFileSystem();
     TCompress compress(*files);
-    compress.SetTargetPath(target_dir);
     compress.Key = o.key;
-    compress.MakeDirectories = true;
-    compress.ExceptionOnFileError = true;
-    compress.ForceDirectory(compress.TargetPath());
-    const String dir = ExcludeTrailingBackslash(compress.TargetPath());
-    if (!files->DirectoryExists(dir) && !files->CreateDirectory(dir))  // names too short for ForceDirectory
-      throw EInOutError("Unable to create directory " + dir, files->LastError());
-    // A stored name that starts with "\" would name a path outside DIR: put it below DIR.
-    const String target = compress.TargetPath();
-    int count = 0;
-    compress.OnCheckFile = [&](String& path, TCProcessMode) {
-      if (!StartsWith(path, target)) {
-        size_t first = path.find_first_not_of('\\');
-        path = target + (first == String::npos ? String() : path.substr(first));
-      }
-      ++count;
-    };
-    compress.ExpandArchiveFile(o.archive, o.selection.empty() ? nullptr : &selection);
-    std::printf("%d file%s expanded\n", count, count == 1 ? "" : "s");
+    const int count = o.test ? compress.TestArchiveFile(o.archive) : ExpandInto(*files, compress, o);
+    std::printf("%d file%s %s\n", count, count == 1 ? "" : "s", o.test ? "tested, no errors" : "expanded");
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());

@@ -12,11 +12,7 @@ namespace trevosa::tool {
 
 namespace {
 
-std::optional<String> CfgValue(const IniText& cfg, const char* key) {
-  auto value = cfg.Get("Setup Screen", key);
-  if (!value) return std::nullopt;
-  return StripProfileQuotes(*value);
-}
+std::optional<String> CfgValue(const IniText& cfg, const char* key) { return cfg.GetUnquoted("Setup Screen", key); }
 
 RegisteredEntry EntryIn(const IniText& cfg) {
   return {CfgValue(cfg, "Text Line 1").value_or(kStartupTitle), CfgValue(cfg, "Display Version"),

@@ -59,6 +59,12 @@ std::optional<String> IniText::Get(const String& section, const String& key) con
   return eq == String::npos ? String() : Trim(line.substr(eq + 1));
 }
 
+std::optional<String> IniText::GetUnquoted(const String& section, const String& key) const {
+  auto value = Get(section, key);
+  if (value) *value = StripProfileQuotes(*value);
+  return value;
+}
+
 std::vector<String> IniText::KeyNames(const String& section) const {
   std::vector<String> names;
   auto range = FindSection(section);

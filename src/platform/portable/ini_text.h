@@ -15,6 +15,8 @@ class IniText {
 
   // The raw value (blanks trimmed, quotes kept); nullopt when section or key is absent.
   std::optional<String> Get(const String& section, const String& key) const;
+  // The value as a profile read gives it: one pair of enclosing quotes removed.
+  std::optional<String> GetUnquoted(const String& section, const String& key) const;
   std::vector<String> KeyNames(const String& section) const;
   // Names of the sections in file order; a name that occurs twice is given once, as lookups
   // only ever reach its first section.
