@@ -1,7 +1,8 @@
-// The -lh5- encoder's round trip: arbitrary bytes are coded at every level, in pieces whose
-// sizes the first byte chooses, and our decoder must give them back exactly. A second byte of
-// 248 or more repeats the rest 2 to 9 times (each copy a little changed), so that some inputs
-// cross the encoder's chunks and window moves while most stay short and quick.
+// The -lh5- encoder's round trip: arbitrary bytes are coded, in pieces whose sizes the first
+// byte chooses, and our decoder must give them back exactly. The second byte chooses the level
+// (its value modulo 3), and one of 248 or more repeats the rest 2 to 9 times (each copy a little
+// changed), so that some inputs cross the encoder's chunks and window moves while most stay
+// short and quick.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     input.insert(input.end(), data + 2, data + size);
     if (size > 2) input[at + (k * 131) % (size - 2)] ^= static_cast<uint8_t>(k);
   }
-  for (Lh5Level level : {Lh5Level::kFast, Lh5Level::kDefault, Lh5Level::kBest})
-    RoundTrip(input.data(), input.size(), piece, level);
+  constexpr Lh5Level kLevels[] = {Lh5Level::kFast, Lh5Level::kDefault, Lh5Level::kBest};
+  RoundTrip(input.data(), input.size(), piece, kLevels[data[1] % 3]);
   return 0;
 }
