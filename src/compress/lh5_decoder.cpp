@@ -46,7 +46,7 @@ constexpr size_t kRunSlack = 16, kBytesPerSymbol = 6;
 static_assert(kBytesPerSymbol * 8 >= kMaxSymbolBits && kRunSlack * 8 >= 63 + 8 * 8 - 2 * kMaxSymbolBits);
 
 struct Lh5State {
-  uint8_t window[kWindowSize + kMaxMatch + kCopyStep];  // a match may end 255 past the window, copies run 15 further
+  uint8_t window[kWindowSize + kMaxMatch + kCopyStep];  // a match may end 255 past the window; copies write at most 31 past a match start
   uint8_t c_len[kNC];
   uint8_t pt_len[kNT];
   // Literal/length table: symbol << 6 | code length for a leaf, kTreeEntry | node otherwise.
@@ -88,14 +88,15 @@ inline uint64_t LoadBigEndian64(const uint8_t* p) {
 
 [[noreturn]] void BadTable() { throw ELZHBadDecodeTable(kMsgBadDecodeTable); }
 
-// Builds a decoding table of 2^table_bits entries for the canonical code given by the lengths.
-// Only complete codes (and the empty code, which decodes everything as symbol 0) are accepted.
-// With with_lengths, a first-level entry holds kLeafEntry(symbol, length) for a leaf and
+// Builds a decoding table of 2^table_bits entries for the canonical code given by the lengths
+// of the first `used` of the alphabet's nchar symbols (the others have none). Only complete
+// codes (and the empty code, which decodes everything as symbol 0) are accepted. With
+// with_lengths, a first-level entry holds kLeafEntry(symbol, length) for a leaf and
 // kTreeEntry | node where a longer code continues below.
 template <bool with_lengths>
-void MakeTable(int nchar, const uint8_t* bitlen, int table_bits, uint16_t* table, Lh5State& st) {
+void MakeTable(int nchar, int used, const uint8_t* bitlen, int table_bits, uint16_t* table, Lh5State& st) {
   uint32_t count[kMaxCodeLength + 1] = {};
-  for (int i = 0; i < nchar; ++i) {
+  for (int i = 0; i < used; ++i) {
     if (bitlen[i] > kMaxCodeLength) BadTable();
     ++count[bitlen[i]];
   }
@@ -120,7 +121,7 @@ void MakeTable(int nchar, const uint8_t* bitlen, int table_bits, uint16_t* table
 
   uint32_t avail = static_cast<uint32_t>(nchar);
   const uint32_t mask = 1u << (15 - table_bits);
-  for (int ch = 0; ch < nchar; ++ch) {
+  for (int ch = 0; ch < used; ++ch) {
     int len = bitlen[ch];
     if (len == 0) continue;
     uint32_t k = start[len];
@@ -171,8 +172,9 @@ void MakeTable(int nchar, const uint8_t* bitlen, int table_bits, uint16_t* table
 #endif
 
 // Copies a match whole, forward: one that overlaps itself repeats what it wrote. Whole steps
-// may write up to kCopyStep - 1 bytes past the match; later output rewrites them, and the
-// window has the slack. Every output position has the dictionary's 8192 bytes of history
+// may write past the match, up to 2 * kCopyStep - 1 bytes past its start for a short one;
+// later output rewrites them, and the window has the slack. Most matches are short, so two
+// steps come before the loop's first test. Every output position has the dictionary's 8192 bytes of history
 // before it and no distance is longer, which GCC's 32-bit array-bounds analysis cannot prove.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
@@ -184,7 +186,8 @@ LH5_INLINE void CopyMatch(uint8_t* to, uint32_t distance, uint32_t length) {
   const uint8_t* from = to - distance;
   if (distance >= kCopyStep) {
     std::memcpy(to, from, kCopyStep);
-    for (uint32_t k = kCopyStep; k < length; k += kCopyStep) std::memcpy(to + k, from + k, kCopyStep);
+    std::memcpy(to + kCopyStep, from + kCopyStep, kCopyStep);
+    for (uint32_t k = 2 * kCopyStep; k < length; k += kCopyStep) std::memcpy(to + k, from + k, kCopyStep);
   } else if (distance >= 8) {
     for (uint32_t k = 0; k < length; k += 8) std::memcpy(to + k, from + k, 8);
   } else {
@@ -397,7 +400,7 @@ class Lh5Bits {
       }
     }
     while (i < nn) st_->pt_len[i++] = 0;
-    MakeTable<false>(nn, st_->pt_len, kPTTableBits, st_->pt_table, *st_);
+    MakeTable<false>(nn, n, st_->pt_len, kPTTableBits, st_->pt_table, *st_);
   }
 
   void ReadCLengths() {
@@ -425,7 +428,7 @@ class Lh5Bits {
       }
     }
     std::memset(st_->c_len + i, 0, static_cast<size_t>(kNC - i));
-    MakeTable<true>(kNC, st_->c_len, kCTableBits, st_->c_table, *st_);
+    MakeTable<true>(kNC, n, st_->c_len, kCTableBits, st_->c_table, *st_);
   }
 
   EngineIo io_;
