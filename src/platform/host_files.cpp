@@ -49,10 +49,12 @@ class PosixHostFileSystem : public FileSystem {
     return std::make_unique<StdioFile>(f, path);
   }
   std::unique_ptr<File> CreateFile(const String& path, FileShare) override {
-    std::error_code ec;
-    if (fs::is_directory(Host(path), ec)) throw EFCreateError("Cannot create file " + path, OsError::AccessDenied);
     std::FILE* f = std::fopen(Host(path).c_str(), "w+b");
-    if (!f) throw EFCreateError("Cannot create file " + path, Errno());
+    if (!f) {
+      std::error_code ec;
+      if (fs::is_directory(Host(path), ec)) throw EFCreateError("Cannot create file " + path, OsError::AccessDenied);
+      throw EFCreateError("Cannot create file " + path, Errno());
+    }
     return std::make_unique<StdioFile>(f, path);
   }
   bool DeleteFile(const String& path) override {
@@ -81,9 +83,9 @@ class PosixHostFileSystem : public FileSystem {
   bool SetAttributes(const String& path, uint32_t attributes) override {
     struct stat st {};
     if (::stat(Host(path).c_str(), &st) != 0) return Fail(Errno());
-    mode_t mode = st.st_mode & 07777;
-    mode = (attributes & faReadOnly) ? (mode & ~mode_t{0222}) : (mode | S_IWUSR);
-    return ::chmod(Host(path).c_str(), mode) == 0 || Fail(Errno());
+    const mode_t was = st.st_mode & 07777;
+    const mode_t mode = (attributes & faReadOnly) ? (was & ~mode_t{0222}) : (was | S_IWUSR);
+    return mode == was || ::chmod(Host(path).c_str(), mode) == 0 || Fail(Errno());
   }
   std::optional<LocalDateTime> GetLastWriteTime(const String& path) override {
     struct stat st {};
