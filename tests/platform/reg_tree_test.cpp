@@ -24,6 +24,22 @@ TEST(Regedit4, RoundTripsEveryValueKind) {
   EXPECT_TRUE(back.current_user.Find("empty key"));
 }
 
+// The type of a hex(..) value is hexadecimal both ways: a 64-bit value (type 11) is hex(b), and
+// written in decimal it came back as type 17.
+TEST(Regedit4, KeepsValueTypesOfTenAndAbove) {
+  RegTree tree;
+  RegKey& key = tree.local_machine.FindOrAdd("Software");
+  key.SetValue("Quad", RegValue{11, String("\x01\0\0\0\0\0\0\0", 8)});
+  key.SetValue("Odd", RegValue{0x80, "z"});
+  const String text = FormatRegedit4(tree);
+  EXPECT_NE(text.find("\"Quad\"=hex(b):01,00,00,00,00,00,00,00"), String::npos) << text;
+  const RegTree tree_back = ParseRegedit4(text);
+  const RegKey* back = tree_back.local_machine.Find("Software");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Value("Quad")->type, 11u);
+  EXPECT_EQ(back->Value("Odd")->type, 0x80u);
+}
+
 TEST(Regedit4, ReadsContinuedHexLines) {
   RegTree tree = ParseRegedit4("REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n\"b\"=hex:01,02,\\\n  03\n");
   const RegValue* v = tree.current_user.Find("K")->Value("b");

@@ -74,7 +74,11 @@ String FormatValue(const RegValue& v) {
     std::snprintf(buf, sizeof buf, "dword:%08x", d);
     return buf;
   }
-  String r = v.type == REG_TYPE_BINARY ? "hex:" : "hex(" + std::to_string(v.type) + "):";
+  String r = "hex:";
+  if (v.type != REG_TYPE_BINARY) {  // the type in hex, as the reader takes it: hex(b) is type 11
+    std::snprintf(buf, sizeof buf, "hex(%x):", v.type);
+    r = buf;
+  }
   for (size_t i = 0; i < v.data.size(); ++i) {
     std::snprintf(buf, sizeof buf, "%s%02x", i ? "," : "", static_cast<unsigned char>(v.data[i]));
     r += buf;
