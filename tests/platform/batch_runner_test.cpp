@@ -83,6 +83,17 @@ TEST_F(AfterExitBatch, WildcardsUnknownCommandsAndEndlessLoopsAreNotCarriedOut) 
   EXPECT_TRUE(Logged("batch stopped after 10000 lines"));
 }
 
+// A variable that doubles on each turn of a loop outgrew the memory long before the step limit;
+// as on Windows, a line longer than the command processor takes is refused and the batch goes on.
+TEST_F(AfterExitBatch, ALineThatGrowsTooLongIsRefusedAndTheBatchGoesOn) {
+  OpenAndExit(
+      "set x=ab\r\nset n=0\r\n:again\r\nset x=%x%%x%\r\nset /a n+=1\r\nif %n% lss 40 goto again\r\n"
+      "del \"C:\\Program Files\\Acme\\Tool\\setup.exe\"\r\n");
+  EXPECT_TRUE(Logged("batch too long set x=%x%%x%"));
+  EXPECT_TRUE(Logged("batch end C:\\WINDOWS\\Temp\\trevosa.bat"));
+  EXPECT_FALSE(files().FileExists("C:\\Program Files\\Acme\\Tool\\setup.exe"));
+}
+
 TEST_F(AfterExitBatch, OnlyBatchFilesAreQueued) {
   files().WriteWholeFile("C:\\WINDOWS\\Temp\\readme.txt", "del x");
   m_.services().shell.ShellExecuteOpen("C:\\WINDOWS\\Temp\\readme.txt", SW_HIDE_);

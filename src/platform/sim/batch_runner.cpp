@@ -86,10 +86,12 @@ void BatchRunner::Run(const String& path) {
   Log("end " + path);
 }
 
-// %% is one %, %~f0 and %0 the batch itself, %NAME% a variable (empty when unset).
-String BatchRunner::Expand(const String& line) const {
+// %% is one %, %~f0 and %0 the batch itself, %NAME% a variable (empty when unset). Nothing
+// when the line grows longer than Windows runs, as "set x=%x%%x%" in a loop makes it.
+std::optional<String> BatchRunner::Expand(const String& line) const {
   String out;
   for (size_t i = 0; i < line.size(); ++i) {
+    if (out.size() > kMaxLineLength) return std::nullopt;
     if (line[i] != '%') {
       out.push_back(line[i]);
       continue;
@@ -109,6 +111,7 @@ String BatchRunner::Expand(const String& line) const {
       i = close;
     }
   }
+  if (out.size() > kMaxLineLength) return std::nullopt;
   return out;
 }
 
@@ -137,7 +140,12 @@ bool BatchRunner::Execute(const String& raw) {
   String line = Trim(raw);
   while (!line.empty() && line[0] == '@') line = Trim(line.substr(1));
   if (line.empty() || line[0] == ':') return true;
-  std::vector<String> words = SplitWords(Expand(line));
+  const std::optional<String> expanded = Expand(line);
+  if (!expanded) {
+    Log("too long " + line.substr(0, 80));
+    return true;
+  }
+  std::vector<String> words = SplitWords(*expanded);
   if (words.empty()) return true;
   // "cd\" and "cd.." are written without a blank.
   String command = LowerCaseAZ(words[0]);

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -26,6 +27,9 @@ class BatchRunner {
   // Lines a batch may run before it is stopped: a wait loop is bounded by its own counter, this
   // catches loops that are not.
   static constexpr int kStepLimit = 10000;
+  // The longest command line, after expansion, that Windows' command processor runs; a longer
+  // one it refuses ("The command line is too long.") and goes on with the next.
+  static constexpr size_t kMaxLineLength = 8191;
 
   BatchRunner(FileSystem& files, EventLog log) : files_(files), log_(std::move(log)) {}
   // Runs the batch at path (a Windows path), starting in its own directory.
@@ -35,7 +39,7 @@ class BatchRunner {
   // Runs one line; false ends the batch.
   bool Execute(const String& line);
   bool ExecuteCommand(const String& command, const std::vector<String>& args, const String& line);
-  String Expand(const String& line) const;
+  std::optional<String> Expand(const String& line) const;
   // Makes dir the batch's current directory, and the machine's: the program has ended.
   void Enter(const String& dir);
   String Resolve(const String& name) const;
