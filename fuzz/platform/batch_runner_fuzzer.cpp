@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   files.PutFile("C:\\App\\Sub\\notes.txt", "notes");
   files.PutFile("C:\\Other\\keep.txt", "keep");
   files.PutFile("C:\\App\\run.bat", std::string_view(reinterpret_cast<const char*>(data), size));
-  size_t lines = 0;
-  trevosa::sim::BatchRunner runner(files, [&lines](const trevosa::String&) { ++lines; });
+  trevosa::sim::BatchRunner runner(files, [](const trevosa::String&) {});
   runner.Run("C:\\App\\run.bat");
   return 0;
 }

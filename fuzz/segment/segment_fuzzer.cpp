@@ -38,8 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < cuts && pos + 2 <= size; ++i, pos += 2)
     payloads.push_back((data[pos] | (data[pos + 1] << 8)) & 0xFFF);
   const bool damage_id = (data[0] & 16) != 0, cut_short = (data[0] & 32) != 0;
+  const bool damage = damage_id || cut_short;
   uint8_t which = 0, change = 0;
-  if ((damage_id || cut_short) && pos + 2 <= size) {
+  if (damage && pos + 2 <= size) {
     which = data[pos];
     change = data[pos + 1];
     pos += 2;
@@ -51,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   files.CreateDirectory("C:\\SET");
   author::WriteSegmentFiles(files, "C:\\SET", "disk", author::CutAtPayloadSizes(logical, payloads));
   // A disk from another set, a wrong number, a copy that stopped part way.
-  if (const std::vector<String> names = files.FileNames(); (damage_id || cut_short) && !names.empty()) {
+  const std::vector<String> names = damage ? files.FileNames() : std::vector<String>();
+  if (!names.empty()) {
     const String& name = names[(which >> 3) % names.size()];
     String bytes = files.Contents(name);
     if (damage_id && (which & 7) < bytes.size()) bytes[which & 7] = static_cast<char>(bytes[which & 7] ^ change);

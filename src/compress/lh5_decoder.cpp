@@ -46,7 +46,8 @@ constexpr size_t kRunSlack = 16, kBytesPerSymbol = 6;
 static_assert(kBytesPerSymbol * 8 >= kMaxSymbolBits && kRunSlack * 8 >= 63 + 8 * 8 - 2 * kMaxSymbolBits);
 
 struct Lh5State {
-  uint8_t window[kWindowSize + kMaxMatch + kCopyStep];  // a match may end 255 past the window; copies write at most 31 past a match start
+  // A match may end 255 past the window; a short match's copy writes up to 31 past its start.
+  uint8_t window[kWindowSize + kMaxMatch + kCopyStep];
   uint8_t c_len[kNC];
   uint8_t pt_len[kNT];
   // Literal/length table: symbol << 6 | code length for a leaf, kTreeEntry | node otherwise.
@@ -174,8 +175,9 @@ void MakeTable(int nchar, int used, const uint8_t* bitlen, int table_bits, uint1
 // Copies a match whole, forward: one that overlaps itself repeats what it wrote. Whole steps
 // may write past the match, up to 2 * kCopyStep - 1 bytes past its start for a short one;
 // later output rewrites them, and the window has the slack. Most matches are short, so two
-// steps come before the loop's first test. Every output position has the dictionary's 8192 bytes of history
-// before it and no distance is longer, which GCC's 32-bit array-bounds analysis cannot prove.
+// steps come before the loop's first test. Every output position has the dictionary's 8192
+// bytes of history before it and no distance is longer, which GCC's 32-bit array-bounds
+// analysis cannot prove.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Warray-bounds"

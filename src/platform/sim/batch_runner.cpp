@@ -90,8 +90,8 @@ void BatchRunner::Run(const String& path) {
 // when the line grows longer than Windows runs, as "set x=%x%%x%" in a loop makes it.
 std::optional<String> BatchRunner::Expand(const String& line) const {
   String out;
-  for (size_t i = 0; i < line.size(); ++i) {
-    if (out.size() > kMaxLineLength) return std::nullopt;
+  // Stops as soon as the line is too long, so a long value used many times is not copied on.
+  for (size_t i = 0; i < line.size() && out.size() <= kMaxLineLength; ++i) {
     if (line[i] != '%') {
       out.push_back(line[i]);
       continue;
