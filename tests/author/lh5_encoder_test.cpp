@@ -186,7 +186,8 @@ TEST(Lh5Huffman, LengthsAreLimitedAndComplete) {
   }
 }
 
-// Literals of Fibonacci frequencies in random order: the literal code has to be cut to 16 bits.
+// Literals of Fibonacci frequencies in random order decode. The encoder finds matches among
+// them, so its codes stay within 16 bits uncut; LengthsAreLimitedAndComplete checks the cutting.
 TEST(Lh5Encoder, SkewedLiteralsDecode) {
   String data;
   uint32_t a = 1, b = 1;
