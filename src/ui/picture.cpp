@@ -1,5 +1,7 @@
 #include "ui/picture.h"
 
+#include <algorithm>
+
 #include "ui/bmp_file.h"
 #include "ui/gif_file.h"
 
@@ -17,6 +19,16 @@ TColor TBitmap::Pixel(int x, int y) const {
 void TBitmap::SetPixel(int x, int y, TColor color) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   pixels_[static_cast<size_t>(y) * width_ + x] = color;
+}
+
+void TBitmap::FillRect(int left, int top, int right, int bottom, TColor color) {
+  left = std::max(left, 0), top = std::max(top, 0);
+  right = std::min(right, width_), bottom = std::min(bottom, height_);
+  if (left >= right) return;
+  for (int y = top; y < bottom; ++y) {
+    const auto row = pixels_.begin() + static_cast<ptrdiff_t>(y) * width_;
+    std::fill(row + left, row + right, color);
+  }
 }
 
 void TPicture::SetBitmap(TBitmap bitmap) {

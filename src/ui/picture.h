@@ -26,6 +26,8 @@ class TBitmap {
   // Outside the bitmap: Pixel gives black, SetPixel does nothing.
   TColor Pixel(int x, int y) const;
   void SetPixel(int x, int y, TColor color);
+  // Fills the pixels from (left, top) up to, not including, (right, bottom), clipped to the bitmap.
+  void FillRect(int left, int top, int right, int bottom, TColor color);
   bool operator==(const TBitmap&) const = default;
 
  private:

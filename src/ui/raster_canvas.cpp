@@ -10,11 +10,7 @@ namespace trevosa::ui {
 RasterCanvas::RasterCanvas(int width, int height, TColor fill) : pixels_(width, height, fill) {}
 
 void RasterCanvas::FillRect(const TRect& r, TColor color) {
-  TColor rgb = ColorToRGB(color);
-  int left = std::max(r.left, 0), top = std::max(r.top, 0);
-  int right = std::min(r.right, Width()), bottom = std::min(r.bottom, Height());
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x) pixels_.SetPixel(x, y, rgb);
+  pixels_.FillRect(r.left, r.top, r.right, r.bottom, ColorToRGB(color));
 }
 
 void RasterCanvas::FrameRect(const TRect& r, TColor color) {
