@@ -8,7 +8,7 @@ mutations of the other seeds never build a code the tables (12 bits for literals
 
 lh5_decoder_fuzzer/deep_codes is one -lh5- block written bit by bit here with chosen code
 lengths: literals and lengths of 1, 2, ..., 15, 16, 16 bits, positions of 1, 2, ..., 13, 13
-bits, and every symbol used at least once (matches from every position class). When lhasa is
+bits, the code lengths' own code of 1, 2, ..., 16, 16 bits, and every symbol used at least once (matches from every position class). When lhasa is
 installed, the script checks that lhasa expands the block, put in an LHA member, to the bytes
 it was made from.
 
@@ -80,8 +80,11 @@ def deep_codes():
     p_len = [0] * NP
     for symbol, length in chain(list(range(NP))).items():
         p_len[symbol] = length
-    # The code-length code: lengths 0 to 16 are its symbols 2 to 18 (0 as symbol 0, one zero).
-    t_len = [4] * 13 + [5] * 6  # complete: 13/16 + 6/32
+    # The code-length code: symbol 0 is one zero length, symbol L + 2 the length L. Zeros are
+    # the most frequent; the longest lengths go past the decoder's 8-bit table as well.
+    t_len = [0] * NT
+    for symbol, length in chain([0] + [n + 2 for n in range(1, 17)]).items():
+        t_len[symbol] = length
     t_codes, c_codes, p_codes = canonical_codes(t_len), canonical_codes(c_len), canonical_codes(p_len)
 
     out = bytearray()
