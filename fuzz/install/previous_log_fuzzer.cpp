@@ -1,26 +1,19 @@
 // The uninstall log an earlier install left in the installation directory, whatever its bytes:
 // reading what it says about that install never crashes and names only existing folders.
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <memory>
 
 #include "install/previous_install.h"
-#include "platform/sim/sim_machine.h"
+#include "support/temp_machine.h"
 
 namespace {
 
+// One machine for the process; its folder goes when the process ends.
 trevosa::sim::SimMachine& Machine() {
-  static std::unique_ptr<trevosa::sim::SimMachine> machine = [] {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("trevosa-log-fuzz-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    trevosa::sim::SimMachine::Init(dir);
-    auto m = std::make_unique<trevosa::sim::SimMachine>(dir);
-    m->services().files.CreateDirectory("C:\\Apps");
-    return m;
-  }();
-  return *machine;
+  static trevosa::test::TempMachine machine;
+  static const bool apps = machine.files().CreateDirectory("C:\\Apps");
+  (void)apps;
+  return machine.machine();
 }
 
 }  // namespace

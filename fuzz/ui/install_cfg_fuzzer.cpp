@@ -1,26 +1,19 @@
 // The configuration loader on any install.cfg: the setup window loads it on a simulated
 // machine and lays out its backdrop without crashing, whatever the bytes.
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <memory>
 
-#include "platform/sim/sim_machine.h"
+#include "support/temp_machine.h"
 #include "ui/backdrop_painter.h"
 #include "ui/display_screen.h"
 #include "ui/raster_canvas.h"
 
 namespace {
 
+// One machine for the process; its folder goes when the process ends.
 trevosa::sim::SimMachine& Machine() {
-  static std::unique_ptr<trevosa::sim::SimMachine> machine = [] {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("trevosa-cfg-fuzz-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    trevosa::sim::SimMachine::Init(dir);
-    return std::make_unique<trevosa::sim::SimMachine>(dir);
-  }();
-  return *machine;
+  static trevosa::test::TempMachine machine;
+  return machine.machine();
 }
 
 }  // namespace

@@ -6,18 +6,15 @@
 // Named means: with an [Installed Files] section, the canary is listed there or lies below a
 // directory listed in [Created Folders]; without it, the canary is an exact key of [Files].
 // A canary key may go only when the log's text names it.
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 
 #include "platform/portable/ini_text.h"
 #include "platform/sim/scripted_dialogs.h"
-#include "platform/sim/sim_machine.h"
 #include "platform/windows_path.h"
+#include "support/temp_machine.h"
 #include "ui/display_screen.h"
 #include "uninstall/screen_cleanup.h"
 #include "uninstall/uninstall_run.h"
@@ -32,20 +29,10 @@ const char* const kCanaryDirs[] = {"C:\\DATA", "C:\\DATA\\SUB", "C:\\APP", "C:\\
 const char* const kCanaryKey = "Software\\CanaryKey\\Keep";
 const char* const kOtherApp = "Software\\Microsoft\\Windows\\currentversion\\uninstall\\OtherApp";
 
+// One machine for the process; its folder goes when the process ends.
 trevosa::sim::SimMachine& Machine() {
-  static std::filesystem::path dir;
-  static std::unique_ptr<trevosa::sim::SimMachine> machine = [] {
-    dir = std::filesystem::temp_directory_path() /
-          ("trevosa-uninstall-fuzz-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    trevosa::sim::SimMachine::Init(dir);
-    std::atexit([] {
-      machine.reset();
-      std::error_code ec;
-      std::filesystem::remove_all(dir, ec);
-    });
-    return std::make_unique<trevosa::sim::SimMachine>(dir);
-  }();
-  return *machine;
+  static trevosa::test::TempMachine machine;
+  return machine.machine();
 }
 
 String Normal(const String& path) {
