@@ -17,7 +17,8 @@ build=${TREVOSA_FUZZ_COVERAGE_BUILD:-$root/build-fuzz-cov}
 only=${1:-.}
 
 for tool in clang++ llvm-profdata llvm-cov; do
-  command -v "$tool" > /dev/null || { echo "fuzz/coverage.sh: $tool is needed (apt-get install clang llvm)" >&2; exit 1; }
+  command -v "$tool" > /dev/null ||
+    { echo "fuzz/coverage.sh: $tool is needed (apt-get install clang llvm)" >&2; exit 1; }
 done
 
 if [ ! -f "$build/build.ninja" ]; then

@@ -8,9 +8,9 @@ mutations of the other seeds never build a code the tables (12 bits for literals
 
 lh5_decoder_fuzzer/deep_codes is one -lh5- block written bit by bit here with chosen code
 lengths: literals and lengths of 1, 2, ..., 15, 16, 16 bits, positions of 1, 2, ..., 13, 13
-bits, the code lengths' own code of 1, 2, ..., 16, 16 bits, and every symbol used at least once (matches from every position class). When lhasa is
-installed, the script checks that lhasa expands the block, put in an LHA member, to the bytes
-it was made from.
+bits, the code lengths' own code of 1, 2, ..., 16, 16 bits, and every symbol used at least
+once (matches from every position class). When lhasa is installed, the script checks that
+lhasa expands the block, put in an LHA member, to the bytes it was made from.
 
     fuzz/archive/make_deep_code_seeds.py
 """
