@@ -1,5 +1,10 @@
 // A program file with setup files appended, as any bytes: the reader finds the block or not,
-// gives parts that lie inside the file or refuses with its own error, and never reads outside.
+// gives parts that lie inside the file with plain names or refuses with its own error, and
+// never reads outside.
+//
+// A changed table fails its checksum, so the checks behind it (names, places) would only ever
+// see the seeds' tables: inputs of odd size have the checksum made right before they are read.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,13 +12,34 @@
 #include "compress/memory_file.h"
 #include "segment/appended_parts.h"
 
+namespace {
+
+void MakeChecksumRight(trevosa::String& bytes, uint64_t block_at) {
+  if (block_at + trevosa::kAppendedHeaderSize > bytes.size()) return;
+  uint32_t count = 0;
+  for (int i = 3; i >= 0; --i) count = count << 8 | static_cast<uint8_t>(bytes[block_at + 12 + i]);
+  const uint64_t table_at = block_at + trevosa::kAppendedHeaderSize;
+  const uint64_t table_size = std::min<uint64_t>(uint64_t{count} * trevosa::kAppendedEntrySize, bytes.size() - table_at);
+  const uint32_t checksum = trevosa::AppendedTableChecksum(std::string_view(bytes).substr(table_at, table_size));
+  for (int i = 0; i < 4; ++i) bytes[block_at + 24 + i] = static_cast<char>(checksum >> (8 * i) & 0xFF);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  trevosa::test::MemoryFile file(trevosa::String(reinterpret_cast<const char*>(data), size));
-  const std::optional<trevosa::PeLayout> layout = trevosa::FindAppendedParts(file);
+  trevosa::String bytes(reinterpret_cast<const char*>(data), size);
+  trevosa::test::MemoryFile probe(bytes);
+  const std::optional<trevosa::PeLayout> layout = trevosa::FindAppendedParts(probe);
   if (!layout) return 0;
+  if (size % 2) MakeChecksumRight(bytes, layout->image_end);
+  trevosa::test::MemoryFile file(bytes);
   try {
-    for (const trevosa::AppendedPart& part : trevosa::ReadAppendedParts(file, *layout))
+    for (const trevosa::AppendedPart& part : trevosa::ReadAppendedParts(file, *layout)) {
       if (part.offset < layout->image_end || part.offset > size || part.size > size - part.offset) std::abort();
+      if (part.name.empty() || part.name == "." || part.name == ".." ||
+          part.name.find_first_of("\\/:") != trevosa::String::npos)
+        std::abort();
+    }
   } catch (const trevosa::EAppendedPartsError&) {
   }
   return 0;

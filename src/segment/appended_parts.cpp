@@ -22,15 +22,6 @@ uint64_t GetLE(std::string_view bytes, size_t at, int width) {
   return v;
 }
 
-uint32_t Crc32(std::string_view bytes) {
-  uint32_t crc = 0xFFFFFFFF;
-  for (char c : bytes) {
-    crc ^= static_cast<uint8_t>(c);
-    for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (0xEDB88320 & (0 - (crc & 1)));
-  }
-  return ~crc;
-}
-
 // A part is presented as a file beside the program, so its name must be one file name.
 bool IsPlainFileName(std::string_view name) {
   if (name.empty() || name.size() >= kAppendedNameField || name == "." || name == "..") return false;
@@ -60,6 +51,15 @@ String ReadAt(File& file, uint64_t offset, uint64_t count) {
 
 }  // namespace
 
+uint32_t AppendedTableChecksum(std::string_view table) {
+  uint32_t crc = 0xFFFFFFFF;
+  for (char c : table) {
+    crc ^= static_cast<uint8_t>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (0xEDB88320 & (0 - (crc & 1)));
+  }
+  return ~crc;
+}
+
 String EncodeAppendedTable(const std::vector<std::pair<String, uint64_t>>& parts) {
   if (parts.empty() || parts.size() > kMaxAppendedParts)
     throw EAppendedPartsError("a program carries 1 to " + std::to_string(kMaxAppendedParts) + " appended files");
@@ -80,7 +80,7 @@ String EncodeAppendedTable(const std::vector<std::pair<String, uint64_t>>& parts
   PutU32(header, kAppendedPartsVersion);
   PutU32(header, static_cast<uint32_t>(parts.size()));
   PutU64(header, offset);
-  PutU32(header, Crc32(table));
+  PutU32(header, AppendedTableChecksum(table));
   PutU32(header, 0);
   return header + table;
 }
@@ -115,7 +115,7 @@ std::vector<AppendedPart> ReadAppendedParts(File& program, const PeLayout& layou
   Require(block_size <= file_size - block_at, "the file is " + std::to_string(file_size) + " bytes, " +
                                                   std::to_string(block_size - (file_size - block_at)) + " too short");
   const String table = ReadAt(program, block_at + kAppendedHeaderSize, table_end - kAppendedHeaderSize);
-  Require(Crc32(table) == GetLE(header, 24, 4), "its table does not match its checksum");
+  Require(AppendedTableChecksum(table) == GetLE(header, 24, 4), "its table does not match its checksum");
 
   std::vector<AppendedPart> parts;
   std::set<String> seen;

@@ -47,6 +47,9 @@ struct AppendedPart {
   uint64_t size = 0;
 };
 
+// The checksum the header keeps of the table (bytes 24 to 27): CRC-32 (IEEE), as zlib computes it.
+uint32_t AppendedTableChecksum(std::string_view table);
+
 // The header and table of a block whose parts, of these names and sizes, follow the table in
 // this order. Throws EAppendedPartsError for a name that is not a plain file name of at most 31
 // characters, a name given twice, or no part at all.

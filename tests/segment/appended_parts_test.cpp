@@ -108,6 +108,56 @@ TEST(AppendedPartsTest, DamagedHeadersAndTablesSayWhatIsWrong) {
   }
 }
 
+String Le64(uint64_t v) {
+  String bytes;
+  for (int i = 0; i < 8; ++i) bytes += static_cast<char>(v >> (8 * i) & 0xFF);
+  return bytes;
+}
+
+// A table changed with its checksum made right again, as a tampered copy would be: the names and
+// places of the parts are still checked, so no part is named outside the program's folder or
+// lies outside the block.
+TEST(AppendedPartsTest, ATableWithAMatchingChecksumStillNeedsPlainNamesAndPartsInside) {
+  const String program = Program();
+  const size_t table_at = program.size() + kAppendedHeaderSize;
+  const uint64_t table_end = kAppendedHeaderSize + kParts.size() * kAppendedEntrySize;
+  const uint64_t block_size = WithParts(program, kParts).size() - program.size();
+  struct Change {
+    const char* name;
+    size_t at;  // from the table's start
+    String bytes;
+    const char* reason;
+  };
+  const Change changes[] = {
+      {"parent folder", 0, String("..\\evil.dll\0", 12), "entry 1 has no usable file name"},
+      {"dot dot", 0, String("..\0", 3), "entry 1 has no usable file name"},
+      {"drive", 0, String("c:x\0", 4), "entry 1 has no usable file name"},
+      {"empty", 0, String(1, '\0'), "entry 1 has no usable file name"},
+      {"no NUL in the field", 0, String(kAppendedNameField, 'n'), "entry 1 has no usable file name"},
+      {"same name in other letters", kAppendedEntrySize, String("INSTALL.CFG\0", 12),
+       "entry 2 has no usable file name"},
+      {"part inside the table", 32, Le64(table_end - 1), "install.cfg lies outside the setup data"},
+      {"part after the block", 32, Le64(block_size + 1), "install.cfg lies outside the setup data"},
+      {"part longer than the block", 40, Le64(block_size), "install.cfg lies outside the setup data"},
+      {"size that wraps", 40, Le64(~uint64_t{0}), "install.cfg lies outside the setup data"},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    String bytes = WithParts(program, kParts);
+    bytes.replace(table_at + c.at, c.bytes.size(), c.bytes);
+    const std::string_view table = std::string_view(bytes).substr(table_at, table_end - kAppendedHeaderSize);
+    const uint32_t checksum = AppendedTableChecksum(table);
+    for (int i = 0; i < 4; ++i) bytes[program.size() + 24 + i] = static_cast<char>(checksum >> (8 * i) & 0xFF);
+    MemoryFile file(bytes);
+    try {
+      ReadAppendedParts(file, *FindAppendedParts(file));
+      ADD_FAILURE() << "read";
+    } catch (const EAppendedPartsError& e) {
+      EXPECT_NE(String(e.what()).find(c.reason), String::npos) << e.what();
+    }
+  }
+}
+
 TEST(AppendedPartsTest, OnlyPlainDistinctFileNamesAreWritten) {
   for (const String& name : {String(), String("a\\b"), String(".."), String("c:x"), String(32, 'n'), String("a\tb")})
     EXPECT_THROW(EncodeAppendedTable({{name, 1}}), EAppendedPartsError) << name;
