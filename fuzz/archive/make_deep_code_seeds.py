@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Seeds whose Huffman codes are longer than the LH5 decoder's first-level tables.
 
-Random bytes give flat codes of about 8 bits, and real data within the decoder harness's
-16 KiB gives codes of at most 12 (jlha made none longer from Fibonacci counts either), so
-mutations of the other seeds never build a code the tables (12 bits for literals and lengths,
-8 for positions) cannot look up at once.
+The decoder refuses a code that is not complete, and mutations of the other seeds never made
+a complete code more than one bit longer than the tables look up at once (12 bits for literals
+and lengths, 8 for positions and code lengths). Real data within the harness's 16 KiB gave
+none either: jlha's literal and length codes stayed within 12 bits even for Fibonacci counts.
 
 lh5_decoder_fuzzer/deep_codes is one -lh5- block written bit by bit here with chosen code
 lengths: literals and lengths of 1, 2, ..., 15, 16, 16 bits, positions of 1, 2, ..., 13, 13
