@@ -42,11 +42,9 @@ install_dir='C:\Program Files\Orbit E2E'
 passed=0
 failed=0
 # The self-delete batch runs after the program has ended; on a busy machine its `rd` may come a
-# moment after the Wine server has let the program go.
+# moment after the Wine server has let the program go. The batch tries to delete setup.exe for
+# up to 30 s (a second apart), so the wait is longer than that.
 gone() {  # gone PATH: true once PATH no longer exists, waiting up to 45 s
-  # The uninstaller's batch removes the folder after the program has ended; it tries for up
-  # to 30 s (a second apart), and a loaded machine slows each try, so a shorter wait fails a
-  # removal that works.
   local i
   for i in $(seq 180); do [ -e "$1" ] || return 0; sleep 0.25; done
   return 1

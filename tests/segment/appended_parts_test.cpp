@@ -83,8 +83,29 @@ struct Damage {
   const char* reason;
 };
 
+// The program with kParts and the damage, refused with its reason. With fix_checksum the table's
+// checksum is made right again first, as a tampered copy would have it.
+void ExpectRefused(const Damage& d, bool fix_checksum) {
+  SCOPED_TRACE(d.name);
+  const String program = Program();
+  String bytes = WithParts(program, kParts);
+  bytes.replace(program.size() + d.at, d.bytes.size(), d.bytes);
+  if (fix_checksum) {
+    const std::string_view table(bytes.data() + program.size() + kAppendedHeaderSize,
+                                 kParts.size() * kAppendedEntrySize);
+    const uint32_t checksum = AppendedTableChecksum(table);
+    for (int i = 0; i < 4; ++i) bytes[program.size() + 24 + i] = static_cast<char>(checksum >> (8 * i) & 0xFF);
+  }
+  MemoryFile file(bytes);
+  try {
+    ReadAppendedParts(file, *FindAppendedParts(file));
+    ADD_FAILURE() << "read";
+  } catch (const EAppendedPartsError& e) {
+    EXPECT_NE(String(e.what()).find(d.reason), String::npos) << e.what();
+  }
+}
+
 TEST(AppendedPartsTest, DamagedHeadersAndTablesSayWhatIsWrong) {
-  const String block_start(Program());
   const Damage damages[] = {
       {"version", 8, String("\x02", 1), "version 2 is not one this program reads"},
       {"no parts", 12, String("\0\0\0\0", 4), "it names 0 files"},
@@ -94,18 +115,7 @@ TEST(AppendedPartsTest, DamagedHeadersAndTablesSayWhatIsWrong) {
       {"name changed", 32, "X", "does not match its checksum"},
       {"checksum changed", 24, "X", "does not match its checksum"},
   };
-  for (const Damage& d : damages) {
-    SCOPED_TRACE(d.name);
-    String bytes = WithParts(block_start, kParts);
-    bytes.replace(block_start.size() + d.at, d.bytes.size(), d.bytes);
-    MemoryFile file(bytes);
-    try {
-      ReadAppendedParts(file, *FindAppendedParts(file));
-      ADD_FAILURE() << "read";
-    } catch (const EAppendedPartsError& e) {
-      EXPECT_NE(String(e.what()).find(d.reason), String::npos) << e.what();
-    }
-  }
+  for (const Damage& d : damages) ExpectRefused(d, false);
 }
 
 String Le64(uint64_t v) {
@@ -118,44 +128,25 @@ String Le64(uint64_t v) {
 // places of the parts are still checked, so no part is named outside the program's folder or
 // lies outside the block.
 TEST(AppendedPartsTest, ATableWithAMatchingChecksumStillNeedsPlainNamesAndPartsInside) {
-  const String program = Program();
-  const size_t table_at = program.size() + kAppendedHeaderSize;
   const uint64_t table_end = kAppendedHeaderSize + kParts.size() * kAppendedEntrySize;
-  const uint64_t block_size = WithParts(program, kParts).size() - program.size();
-  struct Change {
-    const char* name;
-    size_t at;  // from the table's start
-    String bytes;
-    const char* reason;
+  const uint64_t block_size = WithParts(Program(), kParts).size() - Program().size();
+  const size_t name1 = kAppendedHeaderSize, name2 = name1 + kAppendedEntrySize;
+  const size_t offset1 = name1 + 32, size1 = name1 + 40;
+  const char* const unusable1 = "entry 1 has no usable file name";
+  const char* const outside1 = "install.cfg lies outside the setup data";
+  const Damage damages[] = {
+      {"parent folder", name1, String("..\\evil.dll\0", 12), unusable1},
+      {"dot dot", name1, String("..\0", 3), unusable1},
+      {"drive", name1, String("c:x\0", 4), unusable1},
+      {"empty", name1, String(1, '\0'), unusable1},
+      {"no NUL in the field", name1, String(kAppendedNameField, 'n'), unusable1},
+      {"same name in other letters", name2, String("INSTALL.CFG\0", 12), "entry 2 has no usable file name"},
+      {"part inside the table", offset1, Le64(table_end - 1), outside1},
+      {"part after the block", offset1, Le64(block_size + 1), outside1},
+      {"part longer than the block", size1, Le64(block_size), outside1},
+      {"size that wraps", size1, Le64(~uint64_t{0}), outside1},
   };
-  const Change changes[] = {
-      {"parent folder", 0, String("..\\evil.dll\0", 12), "entry 1 has no usable file name"},
-      {"dot dot", 0, String("..\0", 3), "entry 1 has no usable file name"},
-      {"drive", 0, String("c:x\0", 4), "entry 1 has no usable file name"},
-      {"empty", 0, String(1, '\0'), "entry 1 has no usable file name"},
-      {"no NUL in the field", 0, String(kAppendedNameField, 'n'), "entry 1 has no usable file name"},
-      {"same name in other letters", kAppendedEntrySize, String("INSTALL.CFG\0", 12),
-       "entry 2 has no usable file name"},
-      {"part inside the table", 32, Le64(table_end - 1), "install.cfg lies outside the setup data"},
-      {"part after the block", 32, Le64(block_size + 1), "install.cfg lies outside the setup data"},
-      {"part longer than the block", 40, Le64(block_size), "install.cfg lies outside the setup data"},
-      {"size that wraps", 40, Le64(~uint64_t{0}), "install.cfg lies outside the setup data"},
-  };
-  for (const Change& c : changes) {
-    SCOPED_TRACE(c.name);
-    String bytes = WithParts(program, kParts);
-    bytes.replace(table_at + c.at, c.bytes.size(), c.bytes);
-    const std::string_view table = std::string_view(bytes).substr(table_at, table_end - kAppendedHeaderSize);
-    const uint32_t checksum = AppendedTableChecksum(table);
-    for (int i = 0; i < 4; ++i) bytes[program.size() + 24 + i] = static_cast<char>(checksum >> (8 * i) & 0xFF);
-    MemoryFile file(bytes);
-    try {
-      ReadAppendedParts(file, *FindAppendedParts(file));
-      ADD_FAILURE() << "read";
-    } catch (const EAppendedPartsError& e) {
-      EXPECT_NE(String(e.what()).find(c.reason), String::npos) << e.what();
-    }
-  }
+  for (const Damage& d : damages) ExpectRefused(d, true);
 }
 
 TEST(AppendedPartsTest, OnlyPlainDistinctFileNamesAreWritten) {
