@@ -348,6 +348,7 @@ while IFS='|' read -r given normal reason <&3; do
 done 3<<'INPUTS'
 C:/Apps/Fwd|C:\Apps\Fwd|
 c:\Apps\.\Sub\..\Dots|C:\Apps\Dots|
+C:\Apps\100% & more (x)|C:\Apps\100% & more (x)|
 C:Apps\Rel||"C:Apps\Rel" is not a full path.
 Apps\Rel||"Apps\Rel" is not a full path.
 \\server\share\App||Setup cannot install to the network path \\server\share\App.
