@@ -51,6 +51,27 @@ TEST(SelfDeleteBatch, CreatedParentsAreRemovedAfterTheDirectory) {
   }
 }
 
+// Where a folder has no short name, the batch names it in full: run by the machine's command
+// interpreter, a name with blanks and a % sign still takes away that folder and nothing beside it.
+TEST(SelfDeleteBatch, AFolderNamedInFullGoesAndNothingBesideIt) {
+  test::TempMachine m;
+  FileSystem& files = m.files();
+  const String dir = "C:\\My Apps\\100% more";
+  for (const String& d : {String("C:\\My Apps"), dir, String("C:\\My Apps\\100")}) files.CreateDirectory(d);
+  files.WriteWholeFile(dir + "\\setup.exe", "MZ");
+  files.WriteWholeFile("C:\\My Apps\\more", "keep");
+  files.WriteWholeFile("C:\\My Apps\\100\\setup.exe", "keep");
+  auto batch = WriteSelfDeleteBatch(files, "C:\\WINDOWS\\Temp\\", SelfDeleteBatchLines(dir + "\\", 1));
+  ASSERT_TRUE(batch);
+  m.services().shell.ShellExecuteOpen(*batch, SW_HIDE_);
+  m.machine().RunPendingAfterExit();
+  EXPECT_FALSE(files.DirectoryExists(dir));
+  EXPECT_TRUE(files.FileExists("C:\\My Apps\\more"));
+  EXPECT_TRUE(files.FileExists("C:\\My Apps\\100\\setup.exe"));
+  EXPECT_TRUE(files.DirectoryExists("C:\\My Apps"));  // not empty: rd leaves it
+  EXPECT_FALSE(files.FileExists(*batch));
+}
+
 TEST(SelfDeleteBatch, NoBatchForAPathOffADrive) {
   EXPECT_TRUE(SelfDeleteBatchLines("\\\\server\\share\\app\\").empty());
   EXPECT_TRUE(SelfDeleteBatchLines("app\\").empty());
