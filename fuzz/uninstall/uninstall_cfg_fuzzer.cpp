@@ -6,15 +6,21 @@
 // Named means: with an [Installed Files] section, the canary is listed there or lies below a
 // directory listed in [Created Folders]; without it, the canary is an exact key of [Files].
 // A canary key may go only when the log's text names it.
+//
+// After a NUL byte, the rest of the input is the install's kept journal beside the log, which
+// the removal reads for what to put back and which backups to remove; a key it names may go too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
 #include "platform/portable/ini_text.h"
 #include "platform/sim/scripted_dialogs.h"
 #include "platform/windows_path.h"
 #include "support/temp_machine.h"
+#include "transaction/transaction.h"
 #include "ui/display_screen.h"
 #include "uninstall/screen_cleanup.h"
 #include "uninstall/uninstall_run.h"
@@ -61,7 +67,10 @@ bool Named(const trevosa::IniText& log, const String& path) {
   return false;
 }
 
-void Reset(trevosa::Services& sv, trevosa::sim::SimMachine& m, std::string_view cfg) {
+const String kJournal = String("C:\\APP\\") + trevosa::transaction::kKeptJournalName;
+
+void Reset(trevosa::Services& sv, trevosa::sim::SimMachine& m, std::string_view cfg,
+           std::optional<std::string_view> journal) {
   for (const char* d : kCanaryDirs) sv.files.CreateDirectory(d);
   for (const char* f : kCanaryFiles) {
     sv.files.SetAttributes(f, trevosa::faArchive);
@@ -70,6 +79,10 @@ void Reset(trevosa::Services& sv, trevosa::sim::SimMachine& m, std::string_view 
   sv.files.WriteWholeFile("C:\\APP\\setup.exe", "MZ");
   m.SetInUse("C:\\APP\\setup.exe", true);
   sv.files.WriteWholeFile("C:\\APP\\uninstaller.cfg", cfg);
+  if (journal)
+    sv.files.WriteWholeFile(kJournal, *journal);
+  else
+    sv.files.DeleteFile(kJournal);
   sv.registry.CreateKey(trevosa::RegRoot::LocalMachine, kCanaryKey);
   sv.registry.CreateKey(trevosa::RegRoot::CurrentUser, kCanaryKey);
   sv.registry.CreateKey(trevosa::RegRoot::LocalMachine, kOtherApp);
@@ -84,8 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 16384) return 0;
   trevosa::sim::SimMachine& m = Machine();
   trevosa::Services& sv = m.services();
-  const std::string_view cfg(reinterpret_cast<const char*>(data), size);
-  Reset(sv, m, cfg);
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const size_t nul = input.find('\0');
+  const std::string_view cfg = input.substr(0, nul);
+  std::optional<std::string_view> journal;
+  if (nul != std::string_view::npos) journal = input.substr(nul + 1);
+  Reset(sv, m, cfg, journal);
   m.dialogs().ClearShown();
   m.dialogs().QueueAnswer(size % 2 ? trevosa::MsgResult::All : trevosa::MsgResult::No);
   {
@@ -103,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   m.RunPendingAfterExit();
 
   const trevosa::IniText log(cfg);
-  const String text = trevosa::UpperCaseAZ(String(cfg));
+  const String text = trevosa::UpperCaseAZ(String(input));
   for (const char* f : kCanaryFiles) {
     if (!sv.files.FileExists(f) && !Named(log, f)) {
       std::fprintf(stderr, "canary %s deleted though the log does not name it\n", f);

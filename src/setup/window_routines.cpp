@@ -68,6 +68,11 @@ String GetShortPath(FileSystem& files, const String& path) {
   return *short_path;
 }
 
+bool SameFolder(FileSystem& files, const String& a, const String& b) {
+  const String x = ExcludeTrailingBackslash(a), y = ExcludeTrailingBackslash(b);
+  return SameTextAZ(x, y) || SameTextAZ(GetShortPath(files, x), GetShortPath(files, y));
+}
+
 String GetWindowsDir(FileSystem& files) { return files.GetWindowsDirectory(); }
 
 void CopyFileTo(FileSystem& files, const String& source, const String& destination) {

@@ -36,6 +36,9 @@ String UserProgramsFolder(Services& services);
 void DeleteByMask(FileSystem& files, const String& dir, const String& mask);
 // The 8.3 form of path, or path unchanged when there is none.
 String GetShortPath(FileSystem& files, const String& path);
+// Whether two paths name the same folder, in letters of either case, either of them perhaps in
+// its 8.3 form; a closing backslash makes no difference.
+bool SameFolder(FileSystem& files, const String& a, const String& b);
 String GetWindowsDir(FileSystem& files);
 // Copies source into destination: an existing directory, or a name under which nothing
 // exists yet (both taken as a directory), or an existing file (replaced).

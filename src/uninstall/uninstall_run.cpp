@@ -316,7 +316,8 @@ void UninstallRun::RemoveCreatedKeys(ui::TDisplayScreen& screen, const RemovalSc
 }
 
 // The journal the install kept. A journal that is there but cannot be read stops the removal
-// before anything is removed: without it, what the install replaced could not be put back.
+// before anything is removed: without it, what the install replaced could not be put back. So
+// does one that is not this installation's: the removal empties the backup folder it names.
 bool UninstallRun::ReadJournal(ui::TDisplayScreen& screen) {
   FileSystem& files = screen.services().files;
   const String path = uninstall_dir_ + transaction::kKeptJournalName;
@@ -326,6 +327,11 @@ bool UninstallRun::ReadJournal(ui::TDisplayScreen& screen) {
   try {
     transaction::Journal journal = transaction::ParseJournal(files.ReadWholeFile(path));
     if (!journal.committed) throw transaction::EJournalError(path + " does not end with the install's commit");
+    const String own_backups = journal.header.install_dir + transaction::kBackupFolderName + "\\";
+    if (!SameFolder(files, journal.header.install_dir, uninstall_dir_) ||
+        !SameTextAZ(journal.header.backup_dir, own_backups))
+      throw transaction::EJournalError(path + " is the journal of an install in " + journal.header.install_dir +
+                                       " with its backups in " + journal.header.backup_dir + ", not of this one");
     journal_ = std::move(journal);
   } catch (const Exception& e) {
     screen.RunState().Log.Write("Stopped: " + String(e.what()) + "; nothing was removed");

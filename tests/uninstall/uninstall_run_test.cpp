@@ -573,6 +573,50 @@ TEST_F(Uninstaller, AnUnreadableLogStopsTheRemovalBeforeAnything) {
   EXPECT_TRUE(services().registry.KeyExists(RegRoot::LocalMachine, kKey));
 }
 
+// The removal empties the backup folder the install's journal names, and puts back files from
+// it: a journal that is not this installation's (copied from another install, or changed)
+// stops the removal before anything, like one that cannot be read. Its own journal does not.
+struct JournalCase {
+  const char* name;
+  String install_dir, backup_dir;
+  bool stops;
+};
+
+void PrintTo(const JournalCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptJournal : public Uninstaller, public ::testing::WithParamInterface<JournalCase> {};
+
+TEST_P(KeptJournal, OneOfAnotherInstallStopsTheRemovalBeforeAnything) {
+  const JournalCase& c = GetParam();
+  files().CreateDirectory("C:\\DATA");
+  Put("C:\\DATA\\letter.doc", "a user's letter");
+  Put(kDir + "tool.exe");
+  WriteLog(Log({{"Files", {kDir + "*.*"}},
+                {"Installed Files", {kDir + "setup.exe", kDir + "install.cfg", kDir + "tool.exe"}},
+                {"Created Folders", {kDir}}}));
+  Put(kDir + "install-journal.txt", "trevosa-journal\t1\tAcme Tool\t" + c.install_dir + "\t" + c.backup_dir +
+                                        "\r\nfile\t" + kDir + "tool.exe\r\ncommit\r\n");
+  Start({"Acme", "Tool"});
+  PressStart();
+  End();
+  EXPECT_EQ(screen().RunState().RunFailed, c.stops);
+  EXPECT_EQ(RunLogHas("Stopped: " + kDir + "install-journal.txt is the journal of an install in " + c.install_dir +
+                      " with its backups in " + c.backup_dir + ", not of this one; nothing was removed"),
+            c.stops);
+  EXPECT_EQ(files().FileExists(kDir + "tool.exe"), c.stops);
+  EXPECT_EQ(files().ReadWholeFile("C:\\DATA\\letter.doc"), "a user's letter");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptJournal,
+    ::testing::Values(JournalCase{"backups_elsewhere", kDir, "C:\\DATA\\", true},
+                      JournalCase{"another_install", "C:\\Other\\", "C:\\Other\\install-backup\\", true},
+                      JournalCase{"its_own_in_other_letters", "C:\\PROGRAM FILES\\acme\\tool\\",
+                                  "C:\\PROGRAM FILES\\acme\\tool\\install-backup\\", false},
+                      JournalCase{"its_own_in_its_short_form", "C:\\PROGRA~1\\ACME\\TOOL\\",
+                                  "C:\\PROGRA~1\\ACME\\TOOL\\install-backup\\", false}),
+    [](const auto& info) { return String(info.param.name); });
+
 // Keys the install created go deepest first once empty; one that holds what someone else wrote
 // stays with its parents, and the run log says why.
 TEST_F(Uninstaller, CreatedKeysGoOnceEmpty) {
