@@ -10,6 +10,10 @@ constexpr int kFlushEvery = 32;
 
 String PathKey(const String& path) { return UpperCaseAZ(path); }
 
+String BackupFolderOf(const String& install_dir) {
+  return IncludeTrailingBackslash(install_dir) + kBackupFolderName + "\\";
+}
+
 namespace {
 
 // Two defaults no value holds: a key that gives both is missing.
@@ -181,8 +185,7 @@ Transaction::Transaction(Services& raw)
 Transaction::~Transaction() = default;
 
 void Transaction::Begin(const String& title, const String& install_dir, std::vector<String> excluded) {
-  header_ = {title, IncludeTrailingBackslash(install_dir),
-             IncludeTrailingBackslash(install_dir) + kBackupFolderName + "\\"};
+  header_ = {title, IncludeTrailingBackslash(install_dir), BackupFolderOf(install_dir)};
   excluded_.clear();
   for (const String& dir : excluded) excluded_.push_back(PathKey(IncludeTrailingBackslash(dir)));
   excluded_.push_back(PathKey(header_.backup_dir));

@@ -21,6 +21,8 @@ namespace trevosa::transaction {
 inline constexpr const char* kKeptJournalName = "install-journal.txt";
 // The folder of the originals the install replaced, in the installation directory.
 inline constexpr const char* kBackupFolderName = "install-backup";
+// That folder of an install in install_dir, with its closing backslash.
+String BackupFolderOf(const String& install_dir);
 // Run journals in the temp folder: this prefix, a number, ".txt".
 inline constexpr const char* kRunJournalPrefix = "Trevosa Install Journal ";
 

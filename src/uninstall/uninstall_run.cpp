@@ -327,9 +327,8 @@ bool UninstallRun::ReadJournal(ui::TDisplayScreen& screen) {
   try {
     transaction::Journal journal = transaction::ParseJournal(files.ReadWholeFile(path));
     if (!journal.committed) throw transaction::EJournalError(path + " does not end with the install's commit");
-    const String own_backups = journal.header.install_dir + transaction::kBackupFolderName + "\\";
     if (!SameFolder(files, journal.header.install_dir, uninstall_dir_) ||
-        !SameTextAZ(journal.header.backup_dir, own_backups))
+        !SameTextAZ(journal.header.backup_dir, transaction::BackupFolderOf(journal.header.install_dir)))
       throw transaction::EJournalError(path + " is the journal of an install in " + journal.header.install_dir +
                                        " with its backups in " + journal.header.backup_dir + ", not of this one");
     journal_ = std::move(journal);

@@ -83,6 +83,37 @@ TEST(Reinstall, AnUpgradeTakesAwayWhatOnlyTheEarlierVersionHad) {
   EXPECT_EQ(reg.ValueNames(RegRoot::CurrentUser, "Software\\Run"), Keys{"Other"});
 }
 
+// An earlier install's journal whose backups are not in its own backup folder (copied from
+// another install, or changed) is not carried: the upgrade would move a file out of that folder
+// over one the earlier install replaced. The upgrade goes on as over an install without one.
+TEST(Reinstall, AnEarlierJournalWithItsBackupsElsewhereIsNotCarried) {
+  InstallFixture f;
+  f.Config("Display Desktop Options=0");
+  f.FileList("Installation Directory,C:\\a.txt\r\nInstallation Directory,C:\\old.txt\r\n");
+  f.Payload("a.txt", "a one");
+  f.Payload("old.txt", "old one");
+  f.Start();
+  f.InstallTo("C:\\Apps\\Tool");
+  ASSERT_EQ(f.Page(), ui::kFinishedPage);
+  f.files().CreateDirectory("C:\\DATA");
+  f.files().WriteWholeFile("C:\\DATA\\letter.doc", "a user's letter");
+  f.files().WriteWholeFile("C:\\Apps\\Tool\\install-journal.txt",
+                           "trevosa-journal\t1\tAcme Tool\tC:\\Apps\\Tool\\\tC:\\DATA\\\r\n"
+                           "replaced\tC:\\Apps\\Tool\\old.txt\tC:\\DATA\\letter.doc\t0123456789ABCDEF\r\n"
+                           "commit\r\n");
+
+  f.NewWindow();
+  f.expander.payload.erase("old.txt");
+  f.Config("Display Desktop Options=0");
+  f.FileList("Installation Directory,C:\\a.txt\r\n");
+  f.Payload("a.txt", "a two");
+  f.Start();
+  f.InstallTo("C:\\Apps\\Tool");
+  ASSERT_EQ(f.Page(), ui::kFinishedPage);
+  EXPECT_EQ(f.files().ReadWholeFile("C:\\DATA\\letter.doc"), "a user's letter");
+  EXPECT_FALSE(f.files().FileExists("C:\\Apps\\Tool\\old.txt"));
+}
+
 // An install of a lower version over a newer one is refused before anything is done, unless
 // /ALLOWDOWNGRADE asks for it.
 TEST(Reinstall, ADowngradeIsRefusedUnlessAskedFor) {
