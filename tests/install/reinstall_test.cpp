@@ -22,6 +22,18 @@ void FirstInstall(InstallFixture& f) {
   ASSERT_EQ(f.Page(), ui::kFinishedPage);
 }
 
+// The next version over the first: a.txt changed, old.txt no longer shipped.
+void UpgradeWithoutOldTxt(InstallFixture& f) {
+  f.NewWindow();
+  f.expander.payload.erase("old.txt");
+  f.Config("Display Desktop Options=0");
+  f.FileList("Installation Directory,C:\\a.txt\r\n");
+  f.Payload("a.txt", "a two");
+  f.Start();
+  f.InstallTo("C:\\Apps\\Tool");
+  ASSERT_EQ(f.Page(), ui::kFinishedPage);
+}
+
 // A second install of the same application replaces the log, carries the folders the first one
 // created, and clears the INI file and registry key the first one wrote.
 TEST(Reinstall, CarriesCreatedFoldersAndClearsItsOwnEntries) {
@@ -70,14 +82,7 @@ TEST(Reinstall, AnUpgradeTakesAwayWhatOnlyTheEarlierVersionHad) {
   f.InstallTo("C:\\Apps\\Tool");
   ASSERT_EQ(f.files().ReadWholeFile("C:\\Apps\\Tool\\old.txt"), "old one");
 
-  f.NewWindow();
-  f.expander.payload.erase("old.txt");
-  f.Config("Display Desktop Options=0");
-  f.FileList("Installation Directory,C:\\a.txt\r\n");
-  f.Payload("a.txt", "a two");
-  f.Start();
-  f.InstallTo("C:\\Apps\\Tool");
-  ASSERT_EQ(f.Page(), ui::kFinishedPage);
+  ASSERT_NO_FATAL_FAILURE(UpgradeWithoutOldTxt(f));
   EXPECT_EQ(f.files().ReadWholeFile("C:\\Apps\\Tool\\a.txt"), "a two");
   EXPECT_EQ(f.files().ReadWholeFile("C:\\Apps\\Tool\\old.txt"), "someone else's old.txt");
   EXPECT_EQ(reg.ValueNames(RegRoot::CurrentUser, "Software\\Run"), Keys{"Other"});
@@ -102,14 +107,7 @@ TEST(Reinstall, AnEarlierJournalWithItsBackupsElsewhereIsNotCarried) {
                            "replaced\tC:\\Apps\\Tool\\old.txt\tC:\\DATA\\letter.doc\t0123456789ABCDEF\r\n"
                            "commit\r\n");
 
-  f.NewWindow();
-  f.expander.payload.erase("old.txt");
-  f.Config("Display Desktop Options=0");
-  f.FileList("Installation Directory,C:\\a.txt\r\n");
-  f.Payload("a.txt", "a two");
-  f.Start();
-  f.InstallTo("C:\\Apps\\Tool");
-  ASSERT_EQ(f.Page(), ui::kFinishedPage);
+  ASSERT_NO_FATAL_FAILURE(UpgradeWithoutOldTxt(f));
   EXPECT_EQ(f.files().ReadWholeFile("C:\\DATA\\letter.doc"), "a user's letter");
   EXPECT_FALSE(f.files().FileExists("C:\\Apps\\Tool\\old.txt"));
 }
