@@ -4,34 +4,20 @@
 //
 // A changed table fails its checksum, so the checks behind it (names, places) would only ever
 // see the seeds' tables: inputs of odd size have the checksum made right before they are read.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "compress/memory_file.h"
 #include "segment/appended_parts.h"
-
-namespace {
-
-void MakeChecksumRight(trevosa::String& bytes, uint64_t block_at) {
-  if (block_at + trevosa::kAppendedHeaderSize > bytes.size()) return;
-  uint32_t count = 0;
-  for (int i = 3; i >= 0; --i) count = count << 8 | static_cast<uint8_t>(bytes[block_at + 12 + i]);
-  const uint64_t table_at = block_at + trevosa::kAppendedHeaderSize;
-  const uint64_t table_size = std::min<uint64_t>(uint64_t{count} * trevosa::kAppendedEntrySize, bytes.size() - table_at);
-  const uint32_t checksum = trevosa::AppendedTableChecksum(std::string_view(bytes).substr(table_at, table_size));
-  for (int i = 0; i < 4; ++i) bytes[block_at + 24 + i] = static_cast<char>(checksum >> (8 * i) & 0xFF);
-}
-
-}  // namespace
+#include "support/appended_checksum.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   trevosa::String bytes(reinterpret_cast<const char*>(data), size);
   trevosa::test::MemoryFile probe(bytes);
   const std::optional<trevosa::PeLayout> layout = trevosa::FindAppendedParts(probe);
   if (!layout) return 0;
-  if (size % 2) MakeChecksumRight(bytes, layout->image_end);
+  if (size % 2) trevosa::test::MakeAppendedChecksumRight(bytes, layout->image_end);
   trevosa::test::MemoryFile file(bytes);
   try {
     for (const trevosa::AppendedPart& part : trevosa::ReadAppendedParts(file, *layout)) {

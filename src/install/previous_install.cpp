@@ -30,9 +30,8 @@ PreviousInstall ReadPreviousInstall(FileSystem& files, const String& log_path, c
   try {
     if (files.FileExists(journal_path)) {
       transaction::Journal journal = transaction::ParseJournal(files.ReadWholeFile(journal_path));
-      // Only this installation's own: the run moves files out of the backup folder it names.
       if (journal.committed && SameTextAZ(journal.header.install_dir, ExtractFilePath(log_path)) &&
-          SameTextAZ(journal.header.backup_dir, transaction::BackupFolderOf(journal.header.install_dir)))
+          transaction::KeepsItsOwnBackups(journal.header))
         previous.journal = std::move(journal);
     }
   } catch (const Exception&) {

@@ -278,6 +278,12 @@ String FormatJournalHeader(const JournalHeader& h) {
          Escape(h.backup_dir);
 }
 
+String FormatCommittedJournal(const JournalHeader& header, const std::vector<Record>& records) {
+  String text = FormatJournalHeader(header) + "\n";
+  for (const Record& r : records) text += FormatRecord(r) + "\n";
+  return text + FormatRecord({Change::Commit}) + "\n";
+}
+
 Journal ParseJournal(std::string_view text) {
   Journal journal;
   size_t start = 0;

@@ -60,6 +60,8 @@ struct Journal {
 };
 
 String FormatJournalHeader(const JournalHeader& header);
+// The text of a committed journal: the header, the records, the commit, a line each.
+String FormatCommittedJournal(const JournalHeader& header, const std::vector<Record>& records);
 // A journal's text. An unfinished last line (no line end: the program ended while writing it)
 // is left out; any other fault throws EJournalError naming the line.
 Journal ParseJournal(std::string_view text);

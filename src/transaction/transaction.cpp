@@ -14,6 +14,10 @@ String BackupFolderOf(const String& install_dir) {
   return IncludeTrailingBackslash(install_dir) + kBackupFolderName + "\\";
 }
 
+bool KeepsItsOwnBackups(const JournalHeader& header) {
+  return SameTextAZ(header.backup_dir, BackupFolderOf(header.install_dir));
+}
+
 namespace {
 
 // Two defaults no value holds: a key that gives both is missing.
@@ -394,12 +398,9 @@ void Transaction::Commit(std::vector<Record> kept) {
       r.hash = 0;  // unknown: the removal will not put the original back over it
     }
   }
-  String text = FormatJournalHeader(header_) + "\n";
-  for (const Record& r : kept) text += FormatRecord(r) + "\n";
-  text += FormatRecord({Change::Commit}) + "\n";
   const String kept_path = header_.install_dir + kKeptJournalName;
   BeforeWrite(kept_path);
-  raw_.files.WriteWholeFile(kept_path, text);
+  raw_.files.WriteWholeFile(kept_path, FormatCommittedJournal(header_, kept));
   Append({Change::Commit}, true);
   Close();
   raw_.files.DeleteFile(journal_path_);

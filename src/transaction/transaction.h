@@ -23,6 +23,9 @@ inline constexpr const char* kKeptJournalName = "install-journal.txt";
 inline constexpr const char* kBackupFolderName = "install-backup";
 // That folder of an install in install_dir, with its closing backslash.
 String BackupFolderOf(const String& install_dir);
+// Whether a journal's backups are in its install's own backup folder, where every install keeps
+// them: the runs that read a kept journal move and delete files in that folder.
+bool KeepsItsOwnBackups(const JournalHeader& header);
 // Run journals in the temp folder: this prefix, a number, ".txt".
 inline constexpr const char* kRunJournalPrefix = "Trevosa Install Journal ";
 

@@ -328,7 +328,7 @@ bool UninstallRun::ReadJournal(ui::TDisplayScreen& screen) {
     transaction::Journal journal = transaction::ParseJournal(files.ReadWholeFile(path));
     if (!journal.committed) throw transaction::EJournalError(path + " does not end with the install's commit");
     if (!SameFolder(files, journal.header.install_dir, uninstall_dir_) ||
-        !SameTextAZ(journal.header.backup_dir, transaction::BackupFolderOf(journal.header.install_dir)))
+        !transaction::KeepsItsOwnBackups(journal.header))
       throw transaction::EJournalError(path + " is the journal of an install in " + journal.header.install_dir +
                                        " with its backups in " + journal.header.backup_dir + ", not of this one");
     journal_ = std::move(journal);

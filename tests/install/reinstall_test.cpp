@@ -2,6 +2,7 @@
 
 #include "install/downgrade.h"
 #include "install_fixture.h"
+#include "transaction/transaction.h"
 
 namespace trevosa::install::test {
 namespace {
@@ -102,10 +103,11 @@ TEST(Reinstall, AnEarlierJournalWithItsBackupsElsewhereIsNotCarried) {
   ASSERT_EQ(f.Page(), ui::kFinishedPage);
   f.files().CreateDirectory("C:\\DATA");
   f.files().WriteWholeFile("C:\\DATA\\letter.doc", "a user's letter");
-  f.files().WriteWholeFile("C:\\Apps\\Tool\\install-journal.txt",
-                           "trevosa-journal\t1\tAcme Tool\tC:\\Apps\\Tool\\\tC:\\DATA\\\r\n"
-                           "replaced\tC:\\Apps\\Tool\\old.txt\tC:\\DATA\\letter.doc\t0123456789ABCDEF\r\n"
-                           "commit\r\n");
+  transaction::Record replaced{transaction::Change::Replaced, "C:\\Apps\\Tool\\old.txt", "C:\\DATA\\letter.doc"};
+  replaced.hash = 0x0123456789ABCDEF;
+  f.files().WriteWholeFile(
+      "C:\\Apps\\Tool\\install-journal.txt",
+      transaction::FormatCommittedJournal({"Acme Tool", "C:\\Apps\\Tool\\", "C:\\DATA\\"}, {replaced}));
 
   ASSERT_NO_FATAL_FAILURE(UpgradeWithoutOldTxt(f));
   EXPECT_EQ(f.files().ReadWholeFile("C:\\DATA\\letter.doc"), "a user's letter");

@@ -4,6 +4,7 @@
 
 #include "compress/memory_file.h"
 #include "segment/appended_parts.h"
+#include "support/appended_checksum.h"
 #include "support/tool_run.h"
 
 namespace trevosa {
@@ -90,12 +91,7 @@ void ExpectRefused(const Damage& d, bool fix_checksum) {
   const String program = Program();
   String bytes = WithParts(program, kParts);
   bytes.replace(program.size() + d.at, d.bytes.size(), d.bytes);
-  if (fix_checksum) {
-    const std::string_view table(bytes.data() + program.size() + kAppendedHeaderSize,
-                                 kParts.size() * kAppendedEntrySize);
-    const uint32_t checksum = AppendedTableChecksum(table);
-    for (int i = 0; i < 4; ++i) bytes[program.size() + 24 + i] = static_cast<char>(checksum >> (8 * i) & 0xFF);
-  }
+  if (fix_checksum) test::MakeAppendedChecksumRight(bytes, program.size());
   MemoryFile file(bytes);
   try {
     ReadAppendedParts(file, *FindAppendedParts(file));

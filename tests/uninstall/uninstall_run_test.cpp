@@ -7,6 +7,7 @@
 
 #include "platform/sim/scripted_dialogs.h"
 #include "support/temp_machine.h"
+#include "transaction/transaction.h"
 #include "ui/display_screen.h"
 #include "ui/headless/script_driver.h"
 #include "ui/label.h"
@@ -594,8 +595,9 @@ TEST_P(KeptJournal, OneOfAnotherInstallStopsTheRemovalBeforeAnything) {
   WriteLog(Log({{"Files", {kDir + "*.*"}},
                 {"Installed Files", {kDir + "setup.exe", kDir + "install.cfg", kDir + "tool.exe"}},
                 {"Created Folders", {kDir}}}));
-  Put(kDir + "install-journal.txt", "trevosa-journal\t1\tAcme Tool\t" + c.install_dir + "\t" + c.backup_dir +
-                                        "\r\nfile\t" + kDir + "tool.exe\r\ncommit\r\n");
+  Put(kDir + transaction::kKeptJournalName,
+      transaction::FormatCommittedJournal({"Acme Tool", c.install_dir, c.backup_dir},
+                                          {{transaction::Change::File, kDir + "tool.exe"}}));
   Start({"Acme", "Tool"});
   PressStart();
   End();
