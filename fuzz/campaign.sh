@@ -5,6 +5,8 @@
 #                                              at a time for SECONDS (default 300)
 #   fuzz/campaign.sh stop                      ends the loops (the target under way is not counted)
 #   fuzz/campaign.sh report                    processor hours and runs per target so far
+#   fuzz/campaign.sh save                      keeps the ledger in the source tree
+#                                              (fuzz/campaign-ledger.txt), to be committed
 #
 # Each loop takes, again and again, the target of its share with the fewest processor seconds
 # in the ledger, and runs fuzz/replay.sh on it with the corpus kept: every target gets its turn
@@ -14,7 +16,8 @@
 #
 # Kept in $TREVOSA_FUZZ_CAMPAIGN (default build-fuzz/campaign): corpus/<target>/ (the inputs
 # found), ledger.txt ("<target> <cpu seconds> <runs>" per turn) and loop-N.log. A failing input
-# stays in $TREVOSA_FUZZ_BUILD/fuzz-artifacts/<target>/ and the loop's log says FAIL. The loops
+# stays in $TREVOSA_FUZZ_BUILD/fuzz-artifacts/<target>/ and the loop's log says FAIL. A campaign
+# that starts without a ledger (a new machine) goes on from the one kept in the source tree. The loops
 # do not rebuild: after changing the source, stop, start again. Run it from a
 # worktree of its own, so that the source under fuzzing does not change while you work.
 set -euo pipefail
@@ -22,6 +25,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 state=${TREVOSA_FUZZ_CAMPAIGN:-$root/build-fuzz/campaign}
 ledger=$state/ledger.txt
+kept_ledger=$root/fuzz/campaign-ledger.txt
 
 targets() { find "$root/fuzz" -mindepth 3 -maxdepth 3 -type d -path '*/corpus/*' -printf '%f\n' | sort; }
 
@@ -47,6 +51,7 @@ case "${1:-}" in
   start)
     loops=${2:-2} secs=${3:-300}
     mkdir -p "$state/corpus"
+    [ -s "$ledger" ] || [ ! -f "$kept_ledger" ] || cp "$kept_ledger" "$ledger"
     touch "$ledger"
     # Build, replay the seeds and fuzz each target briefly in the foreground first: a broken
     # build or seed shows here, and the loops never build at the same time.
@@ -70,5 +75,6 @@ case "${1:-}" in
       for (t in s) printf "%-26s %6.2f h %14d runs %4d turns\n", t, s[t] / 3600, r[t], n[t]; }' "$ledger" | sort
     awk '{ s += $2 } END { printf "all targets: %.2f CPU-hours\n", s / 3600 }' "$ledger"
     ;;
-  *) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+  save) cp "$ledger" "$kept_ledger" ;;
+  *) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
 esac
