@@ -50,15 +50,34 @@ gone() {  # gone PATH: true once PATH no longer exists, waiting up to 45 s
   return 1
 }
 check() {  # check NAME CONDITION...: runs the condition, counts and prints the outcome
-  local name=$1
+  local name=$1 said
   shift
-  if "$@" >/dev/null 2>&1; then
+  # A file rather than $(...), which would also wait for anything the condition leaves running.
+  said=$(mktemp)
+  if "$@" >"$said" 2>&1; then
     echo "ok $name"
     passed=$((passed + 1))
   else
     echo "not ok $name"
+    # What the condition printed, so that a failure in CI says why.
+    tr -d '\r' <"$said" | tail -n 5 | sed 's/^/#   /'
     failed=$((failed + 1))
   fi
+  rm -f "$said"
+}
+# What Wine's reg tool lists for "reg query ARGS...": "NAME TYPE DATA" lines. A read that fails
+# is printed and tried once more, for a value that is there: one CI run saw a single reg query
+# of a value fail between two that found their values in the same key.
+reg_read() {  # reg_read KEY [/v NAME]
+  local out
+  if ! out=$($wine reg query "$@" 2>&1); then
+    printf '# wine reg query %s failed, trying again: %s\n' "$*" "$(printf '%s' "$out" | tr -d '\r' | tail -n 3)" >&2
+    out=$($wine reg query "$@" 2>&1) || return 1
+  fi
+  printf '%s\n' "$out" | tr -d '\r'
+}
+has_value() {  # has_value VALUES NAME: VALUES (from reg_read) lists the value NAME
+  grep -q "^ *$2 " <<<"$1"
 }
 finish() {
   echo "gui-e2e: $passed passed, $failed failed"
@@ -147,9 +166,9 @@ count_driver "$work/install.log"
 # --- what the install left on the machine --------------------------------------------------
 check "the older runtime in System was replaced" bash -c "! cmp -s '$root/tests/data/pe/orbitrt-1.dll' '$others_dll'"
 check "SharedDLLs counts the runtime for its first program and this one" \
-  bash -c "$wine reg query '$shared_key' /v 'C:\windows\system\orbitrt.dll' | tr -d '\r' | grep -qi 'REG_DWORD *0x2$'"
+  grep -qi 'REG_DWORD *0x2$' <<<"$(reg_read "$shared_key" /v 'C:\windows\system\orbitrt.dll')"
 check "the install's Run value beside the other program's" \
-  bash -c "$wine reg query '$run_key' /v Other && $wine reg query '$run_key' /v 'Orbit Notes'"
+  bash -c 'grep -q "^ *Other " <<<"$0" && grep -q "^ *Orbit Notes " <<<"$0"' "$(reg_read "$run_key")"
 for f in bin/orbit.exe bin/notes.dll docs/guide/intro.txt data setup.exe install.cfg finstall.cfg uninstaller.cfg; do
   check "installed $f" test -e "$unix_install_dir/$f"
 done
@@ -159,13 +178,15 @@ check "installed below Program Files" test -f "$drive_c/Program Files/Orbit Shar
 check "installed into the System directory" test -n "$(find "$drive_c/windows" -maxdepth 2 -ipath '*/windows/system/orbitrt.dll')"
 check "installed into the Fonts directory" test -n "$(find "$drive_c/windows" -maxdepth 2 -ipath '*/windows/fonts/orbit.fon')"
 uninstall_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$title"
-check "Uninstall key names the installed setup.exe" bash -c "$wine reg query '$uninstall_key' /v UninstallString | tr -d '\r' | grep -qi 'Orbit E2E.setup.exe\"\\? $title'"
+uninstall_values=$(reg_read "$uninstall_key")
+check "Uninstall key names the installed setup.exe" \
+  grep -qi "^ *UninstallString .*Orbit E2E.setup.exe\"\\? $title" <<<"$uninstall_values"
 for value in DisplayName QuietUninstallString DisplayIcon DisplayVersion Publisher InstallLocation EstimatedSize \
   InstallDate NoModify NoRepair; do
-  check "Uninstall key has $value" bash -c "$wine reg query '$uninstall_key' /v $value"
+  check "Uninstall key has $value" has_value "$uninstall_values" "$value"
 done
-check "configured registry entry (machine)" bash -c "$wine reg query 'HKLM\\Software\\Orbit Labs\\Orbit Notes' /v Version | grep -q '2.0'"
-check "configured registry entry (user)" bash -c "$wine reg query 'HKCU\\Software\\Orbit Labs\\Orbit Notes' /v Window | grep -q Maximized"
+check "configured registry entry (machine)" grep -q '^ *Version .*2\.0' <<<"$(reg_read 'HKLM\Software\Orbit Labs\Orbit Notes')"
+check "configured registry entry (user)" grep -q '^ *Window .*Maximized' <<<"$(reg_read 'HKCU\Software\Orbit Labs\Orbit Notes')"
 check "configured INI entry" bash -c "grep -qi '^Theme=Dusk' '$drive_c/windows/orbit.ini'"
 # Shortcuts: the driver took the desktop one of Orbit Notes away and kept its Quick Launch one.
 link_of() { find "$drive_c" -ipath "*$1*" -iname "$2" 2>/dev/null | head -n 1; }
@@ -296,13 +317,13 @@ while IFS= read -r file; do
 done <"$work/quiet.installed"
 check "the run log names every installed file ($(wc -l <"$work/quiet.installed") in the uninstall log)" \
   test "$unnamed" -eq 0 -a -s "$work/quiet.installed"
+uninstall_values=$(reg_read "$uninstall_key")
 for value in DisplayName UninstallString QuietUninstallString DisplayIcon DisplayVersion Publisher InstallLocation \
   EstimatedSize InstallDate NoModify NoRepair; do
-  check "reg query of the Uninstall key shows $value" bash -c "$wine reg query '$uninstall_key' | grep -q '^ *$value '"
+  check "reg query of the Uninstall key shows $value" has_value "$uninstall_values" "$value"
 done
-$wine reg query "$uninstall_key" | tr -d '\r' | sed -n 's/^ \{4\}/  reg: /p'
-quiet_command=$($wine reg query "$uninstall_key" /v QuietUninstallString | tr -d '\r' |
-  sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
+sed -n 's/^ \{4\}/  reg: /p' <<<"$uninstall_values"
+quiet_command=$(sed -n 's/^ *QuietUninstallString *REG_SZ *//p' <<<"$uninstall_values")
 check "QuietUninstallString names the installed setup.exe with /VERYSILENT" \
   test "$quiet_command" = "\"$quiet_dir\\setup.exe\" $title /VERYSILENT"
 watch 'C:\windows' "$quiet_command /LOG=C:\\quiet-uninstall.log"
@@ -418,7 +439,7 @@ watch "$(winpath "$user_dist")" "\"$(winpath "$user_dist")\\setup.exe\" /CURRENT
 check "/CURRENTUSER /VERYSILENT install exits 0 (was $code)" test "$code" = 0
 check "/CURRENTUSER installs into the user's Programs folder ($user_dir)" test -f "$(unix_of "$user_dir")/bin/orbit.exe"
 check "/CURRENTUSER says so in the run log" grep -q 'for the current user' "$drive_c/user-install.log"
-check "reg query under HKCU finds the per-user Uninstall key" bash -c "$wine reg query '$user_uninstall_key' /v DisplayName"
+check "reg query under HKCU finds the per-user Uninstall key" has_value "$(reg_read "$user_uninstall_key")" DisplayName
 user_quiet=$($wine reg query "$user_uninstall_key" /v QuietUninstallString | tr -d '\r' |
   sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
 check "its QuietUninstallString names the user's setup.exe with /CURRENTUSER" \
