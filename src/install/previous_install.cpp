@@ -22,6 +22,9 @@ PreviousInstall ReadPreviousInstall(FileSystem& files, const String& log_path, c
   for (const String& dir : log.KeyNames(kCreatedFoldersSection))
     if (files.DirectoryExists(dir)) previous.created_folders.push_back(dir);
   for (const String& file : log.KeyNames(kInstalledFilesSection)) {
+    // Only a full path names a file of the install: a relative name (a damaged log) would be
+    // a file of whatever folder setup was started from, and the upgrade retires these files.
+    if (!transaction::IsPlainFullPath(file)) continue;
     previous.installed_files.Add(file);
     previous.installed_file_list.push_back(file);
   }

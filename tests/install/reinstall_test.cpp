@@ -23,7 +23,18 @@ void FirstInstall(InstallFixture& f) {
   ASSERT_EQ(f.Page(), ui::kFinishedPage);
 }
 
-// The next version over the first: a.txt changed, old.txt no longer shipped.
+// A version that ships a.txt and old.txt.
+void InstallWithOldTxt(InstallFixture& f) {
+  f.Config("Display Desktop Options=0");
+  f.FileList("Installation Directory,C:\\a.txt\r\nInstallation Directory,C:\\old.txt\r\n");
+  f.Payload("a.txt", "a one");
+  f.Payload("old.txt", "old one");
+  f.Start();
+  f.InstallTo("C:\\Apps\\Tool");
+  ASSERT_EQ(f.Page(), ui::kFinishedPage);
+}
+
+// The next version over it: a.txt changed, old.txt no longer shipped.
 void UpgradeWithoutOldTxt(InstallFixture& f) {
   f.NewWindow();
   f.expander.payload.erase("old.txt");
@@ -94,13 +105,7 @@ TEST(Reinstall, AnUpgradeTakesAwayWhatOnlyTheEarlierVersionHad) {
 // over one the earlier install replaced. The upgrade goes on as over an install without one.
 TEST(Reinstall, AnEarlierJournalWithItsBackupsElsewhereIsNotCarried) {
   InstallFixture f;
-  f.Config("Display Desktop Options=0");
-  f.FileList("Installation Directory,C:\\a.txt\r\nInstallation Directory,C:\\old.txt\r\n");
-  f.Payload("a.txt", "a one");
-  f.Payload("old.txt", "old one");
-  f.Start();
-  f.InstallTo("C:\\Apps\\Tool");
-  ASSERT_EQ(f.Page(), ui::kFinishedPage);
+  ASSERT_NO_FATAL_FAILURE(InstallWithOldTxt(f));
   f.files().CreateDirectory("C:\\DATA");
   f.files().WriteWholeFile("C:\\DATA\\letter.doc", "a user's letter");
   transaction::Record replaced{transaction::Change::Replaced, "C:\\Apps\\Tool\\old.txt", "C:\\DATA\\letter.doc"};
@@ -111,6 +116,25 @@ TEST(Reinstall, AnEarlierJournalWithItsBackupsElsewhereIsNotCarried) {
 
   ASSERT_NO_FATAL_FAILURE(UpgradeWithoutOldTxt(f));
   EXPECT_EQ(f.files().ReadWholeFile("C:\\DATA\\letter.doc"), "a user's letter");
+  EXPECT_FALSE(f.files().FileExists("C:\\Apps\\Tool\\old.txt"));
+}
+
+// Only a full path in the earlier install's log names a file of its own. Relative names in a
+// damaged log would have the upgrade retire files of the folder setup was started from.
+TEST(Reinstall, RelativeNamesInTheEarlierLogRetireNothing) {
+  InstallFixture f;
+  ASSERT_NO_FATAL_FAILURE(InstallWithOldTxt(f));
+  f.files().CreateDirectory("C:\\Users");
+  const Keys users_files = {"C:\\Users\\letter.doc", "C:\\Users\\notes.txt", "C:\\Users\\plan.txt"};
+  for (const String& file : users_files) f.files().WriteWholeFile(file, "the user's");
+  String log = f.files().ReadWholeFile(kLog);
+  const String section = String("[") + kInstalledFilesSection + "]\r\n";
+  log.insert(log.find(section) + section.size(), "letter.doc=\r\nC:notes.txt=\r\n\\Users\\plan.txt=\r\n");
+  f.files().WriteWholeFile(kLog, log);
+  f.files().SetCurrentDirectory("C:\\Users");
+
+  ASSERT_NO_FATAL_FAILURE(UpgradeWithoutOldTxt(f));
+  for (const String& file : users_files) EXPECT_TRUE(f.files().FileExists(file)) << file;
   EXPECT_FALSE(f.files().FileExists("C:\\Apps\\Tool\\old.txt"));
 }
 

@@ -1,0 +1,101 @@
+// An upgrade over an earlier install whose uninstall log, whatever its bytes, lies in the
+// installation folder; after a NUL byte, the rest of the input is the earlier install's kept
+// journal beside it. The new version installs on a simulated machine with canary files and
+// keys, and nothing may go or change that the earlier log or journal does not name:
+// - a canary file may go or change only when the log's [Installed Files] names it by its full
+//   path, or the journal names its full path;
+// - a canary key's value only when the input names the key.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#include "install/install_fixture.h"  // tests/install
+#include "platform/windows_path.h"
+#include "transaction/transaction.h"
+
+namespace {
+
+using trevosa::String;
+
+const char* const kInstallDir = "C:\\Apps\\Tool";
+const char* const kCanaryDirs[] = {"C:\\DATA", "C:\\DATA\\SUB", "C:\\Apps", "C:\\Apps\\Tool", "C:\\Apps\\Tool\\SUB",
+                                   "C:\\Apps\\Tool\\install-backup"};
+const char* const kCanaryFiles[] = {"C:\\KEEP.TXT",           "C:\\DATA\\KEEP.TXT",        "C:\\DATA\\SUB\\KEEP2.TXT",
+                                    "C:\\WINDOWS\\KEEP.INI",  "C:\\APPS\\TOOL\\USER.TXT", "C:\\APPS\\TOOL\\SUB\\USER2.TXT"};
+// A backup the earlier install may have kept: what a journal's replaced record can name.
+const char* const kKeptBackup = "C:\\Apps\\Tool\\install-backup\\0001 old.txt";
+const char* const kCanaryKey = "Software\\CanaryKey\\Keep";
+
+String Normal(const String& path) {
+  auto resolved = trevosa::ResolveWindowsPath(path, "C:\\");
+  return resolved ? trevosa::UpperCaseAZ(trevosa::FormatWindowsPath(*resolved)) : String("?");
+}
+
+bool IsFull(const String& p) { return p.size() >= 3 && p[1] == ':' && p[2] == '\\'; }
+
+// Whether the earlier install's log or journal names canary (upper case, full) as its own.
+bool Named(const trevosa::IniText& log, std::optional<std::string_view> journal, const String& canary) {
+  for (const String& k : log.KeyNames(trevosa::install::kInstalledFilesSection))
+    if (IsFull(k) && Normal(k) == canary) return true;
+  return journal && trevosa::UpperCaseAZ(String(*journal)).find(canary) != String::npos;
+}
+
+void PrepareEarlierInstall(trevosa::install::test::InstallFixture& f, std::string_view log,
+                           std::optional<std::string_view> journal) {
+  trevosa::FileSystem& files = f.files();
+  for (const char* d : kCanaryDirs) files.CreateDirectory(d);
+  for (const char* c : kCanaryFiles) files.WriteWholeFile(c, "canary");
+  files.WriteWholeFile("C:\\Apps\\Tool\\a.txt", "a one");
+  files.WriteWholeFile("C:\\Apps\\Tool\\old.txt", "old one");
+  files.WriteWholeFile(kKeptBackup, "the original old.txt");
+  files.WriteWholeFile("C:\\Apps\\Tool\\uninstaller.cfg", log);
+  if (journal) files.WriteWholeFile(String(kInstallDir) + "\\" + trevosa::transaction::kKeptJournalName, *journal);
+  // Setup's current directory is where it was started from: a folder of the user's.
+  files.SetCurrentDirectory("C:\\DATA");
+  trevosa::RegistryStore& reg = f.services().registry;
+  for (auto root : {trevosa::RegRoot::LocalMachine, trevosa::RegRoot::CurrentUser}) {
+    reg.CreateKey(root, kCanaryKey);
+    reg.SetValue(root, kCanaryKey, "Keep", {trevosa::REG_TYPE_SZ, "canary"});
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 16384) return 0;
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const size_t nul = input.find('\0');
+  const std::string_view log_text = input.substr(0, nul);
+  std::optional<std::string_view> journal;
+  if (nul != std::string_view::npos) journal = input.substr(nul + 1);
+
+  trevosa::install::test::InstallFixture f;
+  PrepareEarlierInstall(f, log_text, journal);
+  f.Config("Display Desktop Options=0");
+  f.FileList("Installation Directory,C:\\a.txt\r\n");
+  f.Payload("a.txt", "a two");
+  f.Start();
+  f.InstallTo(kInstallDir);
+
+  const trevosa::IniText log(log_text);
+  for (const char* c : kCanaryFiles) {
+    const bool kept = f.files().FileExists(c) && f.files().ReadWholeFile(c) == "canary";
+    if (!kept && !Named(log, journal, c)) {
+      std::fprintf(stderr, "canary %s %s though the earlier install does not name it\n", c,
+                   f.files().FileExists(c) ? "changed" : "deleted");
+      std::abort();
+    }
+  }
+  const String text = trevosa::UpperCaseAZ(String(input));
+  for (auto root : {trevosa::RegRoot::LocalMachine, trevosa::RegRoot::CurrentUser}) {
+    auto value = f.services().registry.QueryValue(root, kCanaryKey, "Keep");
+    if ((!value || value->data != "canary") && text.find("CANARYKEY") == String::npos) {
+      std::fprintf(stderr, "canary key changed though the earlier install does not name it\n");
+      std::abort();
+    }
+  }
+  return 0;
+}
