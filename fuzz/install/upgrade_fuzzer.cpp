@@ -74,7 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   trevosa::install::test::InstallFixture f;
   PrepareEarlierInstall(f, log_text, journal);
-  f.Config("Display Desktop Options=0");
+  // The new version writes what the seeds' earlier version wrote: an INI entry and a value in
+  // a key of its own.
+  f.Config("Display Desktop Options=0",
+           "[INI\\Registry]\r\nCount=2\r\nINIREG 0=app.ini,Options,Color,Blue\r\n"
+           "INIREG 1=HKEY_CURRENT_USER\\Software\\Acme,Tool,Path,C:\\Tool\r\n");
   f.FileList("Installation Directory,C:\\a.txt\r\n");
   f.Payload("a.txt", "a two");
   f.Start();
