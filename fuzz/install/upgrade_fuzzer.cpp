@@ -4,7 +4,9 @@
 // keys, and nothing may go or change that the earlier log or journal does not name:
 // - a canary file may go or change only when the log's [Installed Files] names it by its full
 //   path, or the journal names its full path;
-// - a canary key's value only when the input names the key.
+// - a canary key's value only when the input names the key;
+// - after an upgrade that ends well, its kept journal reads, and every backup it names exists:
+//   the removal puts these originals back.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -25,8 +27,9 @@ const char* const kCanaryDirs[] = {"C:\\DATA", "C:\\DATA\\SUB", "C:\\Apps", "C:\
                                    "C:\\Apps\\Tool\\install-backup"};
 const char* const kCanaryFiles[] = {"C:\\KEEP.TXT",           "C:\\DATA\\KEEP.TXT",        "C:\\DATA\\SUB\\KEEP2.TXT",
                                     "C:\\WINDOWS\\KEEP.INI",  "C:\\APPS\\TOOL\\USER.TXT", "C:\\APPS\\TOOL\\SUB\\USER2.TXT"};
-// A backup the earlier install may have kept: what a journal's replaced record can name.
-const char* const kKeptBackup = "C:\\Apps\\Tool\\install-backup\\0001 old.txt";
+// Backups the earlier install may have kept: what a journal's replaced records can name.
+const char* const kKeptBackups[][2] = {{"C:\\Apps\\Tool\\install-backup\\0001 old.txt", "the original old.txt"},
+                                       {"C:\\Apps\\Tool\\install-backup\\0002 a.txt", "the original a.txt"}};
 const char* const kCanaryKey = "Software\\CanaryKey\\Keep";
 
 String Normal(const String& path) {
@@ -50,7 +53,7 @@ void PrepareEarlierInstall(trevosa::install::test::InstallFixture& f, std::strin
   for (const char* c : kCanaryFiles) files.WriteWholeFile(c, "canary");
   files.WriteWholeFile("C:\\Apps\\Tool\\a.txt", "a one");
   files.WriteWholeFile("C:\\Apps\\Tool\\old.txt", "old one");
-  files.WriteWholeFile(kKeptBackup, "the original old.txt");
+  for (const auto& [backup, bytes] : kKeptBackups) files.WriteWholeFile(backup, bytes);
   files.WriteWholeFile("C:\\Apps\\Tool\\uninstaller.cfg", log);
   if (journal) files.WriteWholeFile(String(kInstallDir) + "\\" + trevosa::transaction::kKeptJournalName, *journal);
   // Setup's current directory is where it was started from: a folder of the user's.
@@ -91,6 +94,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::fprintf(stderr, "canary %s %s though the earlier install does not name it\n", c,
                    f.files().FileExists(c) ? "changed" : "deleted");
       std::abort();
+    }
+  }
+  if (f.Page() == trevosa::ui::kFinishedPage && !f.state().RunFailed) {
+    const String kept = String(kInstallDir) + "\\" + trevosa::transaction::kKeptJournalName;
+    const trevosa::transaction::Journal after = trevosa::transaction::ParseJournal(f.files().ReadWholeFile(kept));
+    for (const trevosa::transaction::Record& r : after.records) {
+      if (!r.backup.empty() && !f.files().FileExists(r.backup)) {
+        std::fprintf(stderr, "the kept journal names the backup %s of %s, which is gone\n", r.backup.c_str(),
+                     r.path.c_str());
+        std::abort();
+      }
     }
   }
   const String text = trevosa::UpperCaseAZ(String(input));
