@@ -15,12 +15,14 @@
 #include <string_view>
 
 #include "install/install_fixture.h"  // tests/install
-#include "platform/windows_path.h"
+#include "support/canary_paths.h"
 #include "transaction/transaction.h"
 
 namespace {
 
 using trevosa::String;
+using trevosa::test::ComparablePath;
+using trevosa::test::IsFullWindowsPath;
 
 const char* const kInstallDir = "C:\\Apps\\Tool";
 const char* const kCanaryDirs[] = {"C:\\DATA", "C:\\DATA\\SUB", "C:\\Apps", "C:\\Apps\\Tool", "C:\\Apps\\Tool\\SUB",
@@ -32,17 +34,10 @@ const char* const kKeptBackups[][2] = {{"C:\\Apps\\Tool\\install-backup\\0001 ol
                                        {"C:\\Apps\\Tool\\install-backup\\0002 a.txt", "the original a.txt"}};
 const char* const kCanaryKey = "Software\\CanaryKey\\Keep";
 
-String Normal(const String& path) {
-  auto resolved = trevosa::ResolveWindowsPath(path, "C:\\");
-  return resolved ? trevosa::UpperCaseAZ(trevosa::FormatWindowsPath(*resolved)) : String("?");
-}
-
-bool IsFull(const String& p) { return p.size() >= 3 && p[1] == ':' && p[2] == '\\'; }
-
 // Whether the earlier install's log or journal names canary (upper case, full) as its own.
 bool Named(const trevosa::IniText& log, std::optional<std::string_view> journal, const String& canary) {
   for (const String& k : log.KeyNames(trevosa::install::kInstalledFilesSection))
-    if (IsFull(k) && Normal(k) == canary) return true;
+    if (IsFullWindowsPath(k) && ComparablePath(k) == canary) return true;
   return journal && trevosa::UpperCaseAZ(String(*journal)).find(canary) != String::npos;
 }
 

@@ -18,7 +18,7 @@
 
 #include "platform/portable/ini_text.h"
 #include "platform/sim/scripted_dialogs.h"
-#include "platform/windows_path.h"
+#include "support/canary_paths.h"
 #include "support/temp_machine.h"
 #include "transaction/transaction.h"
 #include "ui/display_screen.h"
@@ -28,6 +28,8 @@
 namespace {
 
 using trevosa::String;
+using trevosa::test::ComparablePath;
+using trevosa::test::IsFullWindowsPath;
 
 const char* const kCanaryFiles[] = {"C:\\KEEP.TXT", "C:\\DATA\\KEEP.TXT", "C:\\DATA\\SUB\\KEEP2.TXT",
                                     "C:\\WINDOWS\\KEEP.INI", "C:\\APP\\USER.TXT", "C:\\APP\\SUB\\USER2.TXT"};
@@ -41,29 +43,22 @@ trevosa::sim::SimMachine& Machine() {
   return machine.machine();
 }
 
-String Normal(const String& path) {
-  auto resolved = trevosa::ResolveWindowsPath(path, "C:\\");
-  return resolved ? trevosa::UpperCaseAZ(trevosa::FormatWindowsPath(*resolved)) : String("?");
-}
-
-bool IsFull(const String& p) { return p.size() >= 3 && p[1] == ':' && p[2] == '\\'; }
-
 // Whether the log names path (a canary, upper case, full) for deletion.
 bool Named(const trevosa::IniText& log, const String& path) {
   auto installed = log.KeyNames("Installed Files");
   if (!installed.empty()) {
     for (const String& k : installed)
-      if (IsFull(k) && Normal(k) == path) return true;
+      if (IsFullWindowsPath(k) && ComparablePath(k) == path) return true;
     for (const String& k : log.KeyNames("Created Folders")) {
-      if (!IsFull(k)) continue;
-      String dir = Normal(k);
+      if (!IsFullWindowsPath(k)) continue;
+      String dir = ComparablePath(k);
       if (dir.size() > 3) dir += "\\";
       if (path.compare(0, dir.size(), dir) == 0) return true;
     }
     return false;
   }
   for (const String& k : log.KeyNames("Files"))
-    if (IsFull(k) && Normal(k) == path) return true;
+    if (IsFullWindowsPath(k) && ComparablePath(k) == path) return true;
   return false;
 }
 
