@@ -76,6 +76,17 @@ reg_read() {  # reg_read KEY [/v NAME]
   fi
   printf '%s\n' "$out" | tr -d '\r'
 }
+# Whether Wine's reg tool says that "reg query ARGS..." finds nothing. Any other failure is
+# printed and tried once more: a reg that did not work must not pass a check that a key is gone.
+reg_missing() {  # reg_missing KEY [/v NAME]
+  local out try
+  for try in 1 2; do
+    out=$($wine reg query "$@" 2>&1) && return 1
+    grep -q 'Unable to find' <<<"$out" && return 0
+    printf '# wine reg query %s failed (try %s): %s\n' "$*" "$try" "$(printf '%s' "$out" | tr -d '\r' | tail -n 3)" >&2
+  done
+  return 1
+}
 has_value() {  # has_value VALUES NAME: VALUES (from reg_read) lists the value NAME
   grep -q "^ *$2 " <<<"$1"
 }
@@ -269,14 +280,14 @@ fi
 drive uninstall "$title" "$(winpath "$shots")" | tee "$work/uninstall.log"
 count_driver "$work/uninstall.log"
 /usr/lib/wine/wineserver64 -w 2>/dev/null || true
-check "Uninstall key is gone" bash -c "! $wine reg query '$uninstall_key'"
-check "configured registry key is gone" bash -c "! $wine reg query 'HKLM\\Software\\Orbit Labs\\Orbit Notes'"
-check "the key the install created above it is gone" bash -c "! $wine reg query 'HKLM\\Software\\Orbit Labs'"
+check "Uninstall key is gone" reg_missing "$uninstall_key"
+check "configured registry key is gone" reg_missing "HKLM\\Software\\Orbit Labs\\Orbit Notes"
+check "the key the install created above it is gone" reg_missing "HKLM\\Software\\Orbit Labs"
 check "install directory is gone" gone "$unix_install_dir"
 check "the other program's runtime is back, byte for byte" cmp "$root/tests/data/pe/orbitrt-1.dll" "$others_dll"
-check "its shared-use count is gone again" bash -c "! $wine reg query '$shared_key' /v 'C:\windows\system\orbitrt.dll'"
+check "its shared-use count is gone again" reg_missing "$shared_key" /v 'C:\windows\system\orbitrt.dll'
 check "the other program's Run value stays, the install's is gone" \
-  bash -c "$wine reg query '$run_key' /v Other && ! $wine reg query '$run_key' /v 'Orbit Notes'"
+  bash -c 'grep -q "^ *Other " <<<"$0" && ! grep -q "^ *Orbit Notes " <<<"$0"' "$(reg_read "$run_key")"
 # Every file the install made is gone again, and the keys it created on the way to its own.
 files_now >"$work/files.after"
 comm -13 "$work/files.before" "$work/files.after" >"$work/files.left"
@@ -330,7 +341,7 @@ watch 'C:\windows' "$quiet_command /LOG=C:\\quiet-uninstall.log"
 check "the QuietUninstallString removal exits 0 (was $code)" test "$code" = 0
 check "the quiet removal shows no window (showed $windows)" test "$windows" = 0
 check "the quiet removal took the installation directory" gone "$unix_quiet_dir"
-check "the quiet removal took the Uninstall key" bash -c "! $wine reg query '$uninstall_key'"
+check "the quiet removal took the Uninstall key" reg_missing "$uninstall_key"
 check "the removal's run log ends with the result" bash -c \
   "tail -n 1 '$drive_c/quiet-uninstall.log' | tr -d '\r' | grep -q 'Result: success (exit code 0)$'"
 watch "$(winpath "$dist")" "$setup_exe /VERYSILENT /DIR=C:\\"
@@ -364,7 +375,7 @@ while IFS='|' read -r given normal reason <&3; do
   else
     check "/DIR=$given is refused with 1603 (was $code)" test "$code" = 1603
     check "/DIR=$given: the run log says why" grep -qF "$reason" "$drive_c/dir.log"
-    check "/DIR=$given: nothing registered" bash -c "! $wine reg query '$uninstall_key'"
+    check "/DIR=$given: nothing registered" reg_missing "$uninstall_key"
   fi
 done 3<<'INPUTS'
 C:/Apps/Fwd|C:\Apps\Fwd|
@@ -406,7 +417,7 @@ if [ -x "$native/src/tools/trevosa" ]; then
   watch 'C:\windows' "$one_command"
   check "its quiet removal exits 0 (was $code)" test "$code" = 0
   check "its quiet removal took the installation directory" gone "$unix_one_dir"
-  check "its quiet removal took the Uninstall key" bash -c "! $wine reg query '$uninstall_key'"
+  check "its quiet removal took the Uninstall key" reg_missing "$uninstall_key"
   # Cut in the middle of its setup data: a copy cut inside the image is no program Windows starts.
   one_size=$(stat -c %s "$one/alone/setup.exe")
   head -c $((image_size + (one_size - image_size) / 2)) "$one/alone/setup.exe" >"$one/cut.exe"
@@ -430,7 +441,7 @@ grep -a '^Installation Directory' "$sample/finstall.cfg" >"$user_dist/finstall.c
 sed -e 's/^Count=6\r$/Count=2\r/' -e '/^INIREG [0-3]=/d' -e 's/^INIREG 4=/INIREG 0=/' -e 's/^INIREG 5=/INIREG 1=/' \
   -e '/^\[Setup Screen\]\r$/a Install Scope=machine or user\r' "$sample/install.cfg" >"$user_dist/install.cfg"
 machine_uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
-$wine reg query "$machine_uninstall" /s 2>/dev/null | tr -d '\r' >"$work/machine-uninstall.before"
+reg_read "$machine_uninstall" /s >"$work/machine-uninstall.before"
 user_uninstall_key="HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$title"
 local_appdata=$($wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' /v 'Local AppData' |
   tr -d '\r' | sed -n 's/^ *Local AppData *REG_SZ *//p')
@@ -440,18 +451,17 @@ check "/CURRENTUSER /VERYSILENT install exits 0 (was $code)" test "$code" = 0
 check "/CURRENTUSER installs into the user's Programs folder ($user_dir)" test -f "$(unix_of "$user_dir")/bin/orbit.exe"
 check "/CURRENTUSER says so in the run log" grep -q 'for the current user' "$drive_c/user-install.log"
 check "reg query under HKCU finds the per-user Uninstall key" has_value "$(reg_read "$user_uninstall_key")" DisplayName
-user_quiet=$($wine reg query "$user_uninstall_key" /v QuietUninstallString | tr -d '\r' |
-  sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
+user_quiet=$(reg_read "$user_uninstall_key" | sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
 check "its QuietUninstallString names the user's setup.exe with /CURRENTUSER" \
   test "$user_quiet" = "\"$user_dir\\setup.exe\" /CURRENTUSER $title /VERYSILENT"
-$wine reg query "$machine_uninstall" /s 2>/dev/null | tr -d '\r' >"$work/machine-uninstall.installed"
+reg_read "$machine_uninstall" /s >"$work/machine-uninstall.installed"
 check "the per-user install leaves the machine's Uninstall key untouched" \
   cmp "$work/machine-uninstall.before" "$work/machine-uninstall.installed"
 watch 'C:\windows' "$user_quiet /LOG=C:\\user-uninstall.log"
 check "the per-user QuietUninstallString removal exits 0 (was $code)" test "$code" = 0
 check "the per-user removal took the installation directory" gone "$(unix_of "$user_dir")"
-check "the per-user removal took the HKCU Uninstall key" bash -c "! $wine reg query '$user_uninstall_key'"
-$wine reg query "$machine_uninstall" /s 2>/dev/null | tr -d '\r' >"$work/machine-uninstall.after"
+check "the per-user removal took the HKCU Uninstall key" reg_missing "$user_uninstall_key"
+reg_read "$machine_uninstall" /s >"$work/machine-uninstall.after"
 check "the per-user removal leaves the machine's Uninstall key untouched" \
   cmp "$work/machine-uninstall.before" "$work/machine-uninstall.after"
 watch "$(winpath "$dist")" "$setup_exe /CURRENTUSER /VERYSILENT /LOG=C:\\refused-user.log"
