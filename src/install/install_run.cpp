@@ -1,5 +1,6 @@
 #include "install/install_run.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "install/directories.h"
@@ -177,6 +178,16 @@ void TInstallRun::CommitInstall() {
       if (backup && !services_.files.FileExists(earlier.backup)) continue;
       if (retired.Contains(earlier.path) || retired.Contains(ValueTarget(earlier))) {
         if (earlier.change == transaction::Change::Replaced) put_back.push_back(earlier);
+        continue;
+      }
+      // A file the earlier install created stays the install's own when this run left it as it
+      // was: without the record the removal would take it for one that was there before.
+      if (earlier.change == transaction::Change::File) {
+        const bool recorded_now = std::any_of(kept.begin(), kept.end(), [&](const transaction::Record& r) {
+          return !r.path.empty() && SameTextAZ(r.path, earlier.path) && r.change != transaction::Change::Value &&
+                 r.change != transaction::Change::Ini;
+        });
+        if (!recorded_now) kept.push_back(earlier);
         continue;
       }
       if (!backup && earlier.change != transaction::Change::Value && earlier.change != transaction::Change::Ini) continue;

@@ -9,12 +9,11 @@ namespace trevosa::install {
 PreviousInstall ReadPreviousInstall(FileSystem& files, const String& log_path, const String& title) {
   PreviousInstall previous;
   if (!files.FileExists(log_path)) return previous;
-  String text;
-  try {
-    text = files.ReadWholeFile(log_path);
-  } catch (const Exception&) {
-    return previous;
-  }
+  // A log or journal that is there but cannot be read stops the install, which then undoes
+  // itself: going on as if there were no earlier install would lose what it installed (the
+  // new log would no longer name its files and folders, and its shared files would be counted
+  // twice).
+  const String text = files.ReadWholeFile(log_path);
   // Read as a whole: the profile service gives at most 16 KB of key names per section.
   const IniText log(text);
   auto logged_title = log.Get(kNameSection, kTitleKey);
@@ -30,15 +29,16 @@ PreviousInstall ReadPreviousInstall(FileSystem& files, const String& log_path, c
   }
   previous.created_keys = log.KeyNames(kCreatedKeysSection);
   const String journal_path = ExtractFilePath(log_path) + transaction::kKeptJournalName;
-  try {
-    if (files.FileExists(journal_path)) {
-      transaction::Journal journal = transaction::ParseJournal(files.ReadWholeFile(journal_path));
+  if (files.FileExists(journal_path)) {
+    const String journal_text = files.ReadWholeFile(journal_path);
+    try {
+      transaction::Journal journal = transaction::ParseJournal(journal_text);
       if (journal.committed && SameTextAZ(journal.header.install_dir, ExtractFilePath(log_path)) &&
           transaction::KeepsItsOwnBackups(journal.header))
         previous.journal = std::move(journal);
+    } catch (const transaction::EJournalError&) {
+      // A damaged journal: the earlier install's backups are not carried on.
     }
-  } catch (const Exception&) {
-    // Without its journal the earlier install's backups are not carried on.
   }
   return previous;
 }

@@ -23,8 +23,9 @@ struct PreviousInstall {
   std::optional<transaction::Journal> journal;
 };
 
-// Reads log_path when it is the log of an install titled title; otherwise, or when it cannot
-// be read, gives nothing. Another application's log says nothing about this one.
+// Reads log_path when it is the log of an install titled title; otherwise gives nothing.
+// Another application's log says nothing about this one. Throws when the log, or the journal
+// beside it, is there but cannot be read; a damaged journal is left out.
 PreviousInstall ReadPreviousInstall(FileSystem& files, const String& log_path, const String& title);
 
 }  // namespace trevosa::install

@@ -221,6 +221,45 @@ TEST_F(FaultWalk, EveryFaultOfTheRemovalLeavesTheUserAlone) {
   EXPECT_GT(points, 0);
 }
 
+// The same version installed again over the first (a repair; an upgrade takes the same path)
+// with a fault at any point: whether it finishes or undoes itself, the first install stays
+// removable, and one removal leaves the machine as it was before the first install. The user's
+// files survive throughout.
+TEST_F(FaultWalk, EveryFaultOfAnInstallOverTheFirstLeavesItRemovable) {
+  {
+    auto m = Copy("fresh", root_.path() / "installed");
+    GoingOnFrontEnd front(kInstallScript);
+    ASSERT_TRUE(RunSetupWith(*m, front, kSampleSourceDir).ended_by_itself);
+  }
+  const sim::MachineSnapshot installed = sim::MachineSnapshot::Take(root_.path() / "installed");
+  const auto start = std::chrono::steady_clock::now();
+  int points = 0, unchanged = 0;
+  Walk("installed", [&](sim::SimMachine& m, FaultKind kind, int n, OsError error, const String& what) {
+    const Outcome outcome = Install(m, kind, n, error);
+    if (!outcome.hit) {
+      EXPECT_TRUE(outcome.ended_by_itself) << what << ": a run without a fault waits: " << outcome.waiting_on;
+      return false;
+    }
+    ++points;
+    EXPECT_EQ(outcome.escaped, "") << what << ": an error escaped the program";
+    EXPECT_TRUE(outcome.ended_by_itself) << what << ": the run waits: " << outcome.waiting_on;
+    EXPECT_EQ(canaries_.Damaged(m.services().files), std::vector<String>{}) << what;
+    if (UnexplainedDifferences(installed, sim::MachineSnapshot::Take(m.dir()), SampleLeftOvers()).empty()) ++unchanged;
+    EndedRun removal;
+    EXPECT_TRUE(Remove(m, removal)) << what << ": the machine offers no removal";
+    EXPECT_TRUE(removal.ended_by_itself) << what << ": removal waits: " << removal.waiting_on << removal.escaped;
+    EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), SampleLeftOvers()),
+              std::vector<String>{})
+        << what << " (after the removal)";
+    EXPECT_EQ(canaries_.Damaged(m.services().files), std::vector<String>{}) << what;
+    return true;
+  });
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("reinstall walk: %d fault points (%d left the first install as it was), %.1f s\n", points, unchanged,
+              seconds);
+  EXPECT_GT(points, 0);
+}
+
 // The program ends at operation N of the install (power loss, killed): the machine is taken as
 // it stands just before that operation, and setup is started on it again, in a folder with no
 // segment set. That start undoes an unfinished install, so the machine equals the one before

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/canaries.h"
+#include "e2e/going_on_front_end.h"
 #include "support/golden_file.h"
 #include "e2e/leftovers.h"
 #include "e2e/program_run.h"
@@ -101,6 +102,30 @@ TEST_P(InstallAndRemove, InstallsAsGoldenAndRemovesWhatItMade) {
 
   EXPECT_EQ(UnexplainedDifferences(before, Snapshot(), SampleLeftOvers()), std::vector<String>{});
   EXPECT_EQ(canaries_.Damaged(machine_.files()), std::vector<String>{});
+}
+
+// Installed a second time over the first (a repair) and removed once: the machine is as it was
+// before the first install. The second run finds the first one's files as it would write them
+// and leaves them; they stay the install's own, the shared runtime in System too.
+TEST(InstallTwice, OneRemovalTakesWhatTheFirstInstallMade) {
+  TempMachine machine;
+  machine.machine().settings().Set("Clock", "Now", "2026-12-15 09:05:07");
+  PlaceDistribution(machine.machine(), kSampleSourceDir);
+  PlaceSegments(machine.machine(), kSampleSourceDir, 2048);
+  const sim::MachineSnapshot before = sim::MachineSnapshot::Take(machine.machine().dir());
+  for (int run = 1; run <= 2; ++run) {
+    GoingOnFrontEnd front("click Next1\nclick Accept\nclick Next1\nclick Next1\nclick Next1\n");
+    const EndedRun install = RunSetupWith(machine.machine(), front, kSampleSourceDir);
+    ASSERT_TRUE(install.ended_by_itself && install.exit_code == 0) << "install " << run << ": " << install.waiting_on;
+  }
+  const auto command = machine.services().registry.QueryValue(RegRoot::LocalMachine, kUninstallKey, "UninstallString");
+  ASSERT_TRUE(command.has_value());
+  GoingOnFrontEnd front("click Remove\n");
+  const EndedRun removal =
+      RunSetupWith(machine.machine(), front, "C:\\WINDOWS", sim::SplitCommandLine(command->data).args);
+  ASSERT_TRUE(removal.ended_by_itself) << removal.waiting_on;
+  EXPECT_EQ(UnexplainedDifferences(before, sim::MachineSnapshot::Take(machine.machine().dir()), SampleLeftOvers()),
+            std::vector<String>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Sample, InstallAndRemove, ::testing::ValuesIn(kScenarios),

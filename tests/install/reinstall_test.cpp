@@ -138,6 +138,31 @@ TEST(Reinstall, RelativeNamesInTheEarlierLogRetireNothing) {
   EXPECT_FALSE(f.files().FileExists("C:\\Apps\\Tool\\old.txt"));
 }
 
+// An install over an earlier one that cannot read the earlier install's log stops and undoes
+// itself. Going on as if there were no earlier install would leave its files to no log, so
+// that the removal afterwards would keep them all.
+TEST(Reinstall, AnEarlierLogThatCannotBeReadStopsTheInstall) {
+  InstallFixture f;
+  ASSERT_NO_FATAL_FAILURE(InstallWithOldTxt(f));
+  const String log_before = f.files().ReadWholeFile(kLog);
+  f.NewWindow();
+  f.FileList("Installation Directory,C:\\a.txt\r\n");
+  f.Payload("a.txt", "a two");
+  f.Start();
+  f.machine().machine().dialogs().ClearShown();
+  f.machine().machine().faults().FailNth(sim::FaultKind::Open, 1, OsError::AccessDenied);
+  f.InstallTo("C:\\Apps\\Tool");
+  f.machine().machine().faults().Clear();
+
+  EXPECT_EQ(f.Page(), ui::kInstallPage);
+  const auto& shown = f.machine().machine().dialogs().shown();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().text, String("Cannot open file ") + kLog + " (access denied)" + kUndoneText);
+  EXPECT_EQ(f.files().ReadWholeFile(kLog), log_before);
+  EXPECT_EQ(f.files().ReadWholeFile("C:\\Apps\\Tool\\a.txt"), "a one");
+  EXPECT_EQ(f.files().ReadWholeFile("C:\\Apps\\Tool\\old.txt"), "old one");
+}
+
 // An install of a lower version over a newer one is refused before anything is done, unless
 // /ALLOWDOWNGRADE asks for it.
 TEST(Reinstall, ADowngradeIsRefusedUnlessAskedFor) {
