@@ -96,6 +96,28 @@ class FaultWalk : public ::testing::Test {
     return outcome;
   }
 
+  // Install with the fault, and what every walk over an install checks of it: no error
+  // escapes, the run ends, the user's files survive. False when the fault was not hit (the run
+  // then had no fault at all).
+  bool InstallWithFault(sim::SimMachine& m, FaultKind kind, int n, OsError error, const String& what) {
+    const Outcome outcome = Install(m, kind, n, error);
+    if (!outcome.hit) {
+      EXPECT_TRUE(outcome.ended_by_itself) << what << ": a run without a fault waits: " << outcome.waiting_on;
+      return false;
+    }
+    EXPECT_EQ(outcome.escaped, "") << what << ": an error escaped the program";
+    EXPECT_TRUE(outcome.ended_by_itself) << what << ": the run waits: " << outcome.waiting_on;
+    EXPECT_EQ(canaries_.Damaged(m.services().files), std::vector<String>{}) << what;
+    return true;
+  }
+
+  // The machine with the sample installed, kept as the template "installed".
+  void MakeInstalledTemplate() {
+    auto m = Copy("fresh", root_.path() / "installed");
+    GoingOnFrontEnd front(kInstallScript);
+    ASSERT_TRUE(RunSetupWith(*m, front, kSampleSourceDir).ended_by_itself);
+  }
+
   // The removal as the user starts it: the registered command, or else the installed setup.exe.
   // False when the machine offers neither.
   bool Remove(sim::SimMachine& m, EndedRun& run) {
@@ -138,15 +160,8 @@ TEST_F(FaultWalk, EveryFaultOfTheInstallIsUndoneOrSurvived) {
   const auto start = std::chrono::steady_clock::now();
   int points = 0, undone = 0;
   Walk("fresh", [&](sim::SimMachine& m, FaultKind kind, int n, OsError error, const String& what) {
-    const Outcome outcome = Install(m, kind, n, error);
-    if (!outcome.hit) {
-      EXPECT_TRUE(outcome.ended_by_itself) << what << ": a run without a fault waits: " << outcome.waiting_on;
-      return false;
-    }
+    if (!InstallWithFault(m, kind, n, error, what)) return false;
     ++points;
-    EXPECT_EQ(outcome.escaped, "") << what << ": an error escaped the program";
-    EXPECT_TRUE(outcome.ended_by_itself) << what << ": the run waits: " << outcome.waiting_on;
-    EXPECT_EQ(canaries_.Damaged(m.services().files), std::vector<String>{}) << what;
     const bool installed =
         m.services().registry.QueryValue(RegRoot::LocalMachine, kUninstallKey, "UninstallString").has_value();
     if (!installed) {
@@ -171,11 +186,7 @@ TEST_F(FaultWalk, EveryFaultOfTheInstallIsUndoneOrSurvived) {
 }
 
 TEST_F(FaultWalk, EveryFaultOfTheRemovalLeavesTheUserAlone) {
-  {
-    auto m = Copy("fresh", root_.path() / "installed");
-    GoingOnFrontEnd front(kInstallScript);
-    ASSERT_TRUE(RunSetupWith(*m, front, kSampleSourceDir).ended_by_itself);
-  }
+  ASSERT_NO_FATAL_FAILURE(MakeInstalledTemplate());
   const auto start = std::chrono::steady_clock::now();
   int points = 0, retried = 0, stranded = 0;
   Walk("installed", [&](sim::SimMachine& m, FaultKind kind, int n, OsError error, const String& what) {
@@ -226,24 +237,13 @@ TEST_F(FaultWalk, EveryFaultOfTheRemovalLeavesTheUserAlone) {
 // removable, and one removal leaves the machine as it was before the first install. The user's
 // files survive throughout.
 TEST_F(FaultWalk, EveryFaultOfAnInstallOverTheFirstLeavesItRemovable) {
-  {
-    auto m = Copy("fresh", root_.path() / "installed");
-    GoingOnFrontEnd front(kInstallScript);
-    ASSERT_TRUE(RunSetupWith(*m, front, kSampleSourceDir).ended_by_itself);
-  }
+  ASSERT_NO_FATAL_FAILURE(MakeInstalledTemplate());
   const sim::MachineSnapshot installed = sim::MachineSnapshot::Take(root_.path() / "installed");
   const auto start = std::chrono::steady_clock::now();
   int points = 0, unchanged = 0;
   Walk("installed", [&](sim::SimMachine& m, FaultKind kind, int n, OsError error, const String& what) {
-    const Outcome outcome = Install(m, kind, n, error);
-    if (!outcome.hit) {
-      EXPECT_TRUE(outcome.ended_by_itself) << what << ": a run without a fault waits: " << outcome.waiting_on;
-      return false;
-    }
+    if (!InstallWithFault(m, kind, n, error, what)) return false;
     ++points;
-    EXPECT_EQ(outcome.escaped, "") << what << ": an error escaped the program";
-    EXPECT_TRUE(outcome.ended_by_itself) << what << ": the run waits: " << outcome.waiting_on;
-    EXPECT_EQ(canaries_.Damaged(m.services().files), std::vector<String>{}) << what;
     if (UnexplainedDifferences(installed, sim::MachineSnapshot::Take(m.dir()), SampleLeftOvers()).empty()) ++unchanged;
     EndedRun removal;
     EXPECT_TRUE(Remove(m, removal)) << what << ": the machine offers no removal";
