@@ -235,8 +235,8 @@ if [ -x "$native/src/app/setup" ] && [ -x "$native/src/tools/trevosa" ]; then
   check "headless setup installs the same distribution" test $? -eq 0
   # wine_folder NAME / sim_folder NAME: a shell folder of each machine, as the registry gives it.
   wine_folder() {
-    $wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' /v "$1" 2>/dev/null |
-      tr -d '\r' | sed -n "s/^ *$1 *REG_SZ *//p"
+    reg_read 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' /v "$1" |
+      sed -n "s/^ *$1 *REG_SZ *//p"
   }
   sim_folder() {
     tr -d '\r' <"$sim/registry.reg" | sed -n "s/^\"$1\"=\"\\(.*\\)\"$/\\1/p" | head -n 1 | sed 's/\\\\/\\/g'
@@ -365,10 +365,9 @@ while IFS='|' read -r given normal reason <&3; do
   if [ -n "$normal" ]; then
     check "/DIR=$given installs (was $code)" test "$code" = 0
     check "/DIR=$given installs into $normal" test -f "$(unix_of "$normal")/bin/orbit.exe"
-    location=$($wine reg query "$uninstall_key" /v InstallLocation | tr -d '\r' | sed -n 's/^ *InstallLocation *REG_SZ *//p')
+    location=$(reg_read "$uninstall_key" /v InstallLocation | sed -n 's/^ *InstallLocation *REG_SZ *//p')
     check "/DIR=$given is registered as $normal\\ (was $location)" test "$location" = "$normal\\"
-    command=$($wine reg query "$uninstall_key" /v QuietUninstallString | tr -d '\r' |
-      sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
+    command=$(reg_read "$uninstall_key" /v QuietUninstallString | sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
     watch 'C:\windows' "$command"
     check "/DIR=$given: the quiet removal exits 0 (was $code)" test "$code" = 0
     check "/DIR=$given: the quiet removal took $normal" gone "$(unix_of "$normal")"
@@ -411,8 +410,7 @@ if [ -x "$native/src/tools/trevosa" ]; then
   image_size=$(stat -c %s "$unix_one_dir/setup.exe")
   check "the installed uninstaller is the program's image alone" bash -c \
     "test $image_size -lt $(stat -c %s "$one/alone/setup.exe") && cmp -n $image_size '$unix_one_dir/setup.exe' '$one/alone/setup.exe'"
-  one_command=$($wine reg query "$uninstall_key" /v QuietUninstallString | tr -d '\r' |
-    sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
+  one_command=$(reg_read "$uninstall_key" /v QuietUninstallString | sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
   check "the one-file install is registered" test "$one_command" = "\"$one_dir\\setup.exe\" $title /VERYSILENT"
   watch 'C:\windows' "$one_command"
   check "its quiet removal exits 0 (was $code)" test "$code" = 0
@@ -443,8 +441,8 @@ sed -e 's/^Count=6\r$/Count=2\r/' -e '/^INIREG [0-3]=/d' -e 's/^INIREG 4=/INIREG
 machine_uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 reg_read "$machine_uninstall" /s >"$work/machine-uninstall.before"
 user_uninstall_key="HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$title"
-local_appdata=$($wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' /v 'Local AppData' |
-  tr -d '\r' | sed -n 's/^ *Local AppData *REG_SZ *//p')
+local_appdata=$(reg_read 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' /v 'Local AppData' |
+  sed -n 's/^ *Local AppData *REG_SZ *//p')
 user_dir="$local_appdata\\Programs\\Orbit Labs\\Orbit Notes"
 watch "$(winpath "$user_dist")" "\"$(winpath "$user_dist")\\setup.exe\" /CURRENTUSER /VERYSILENT /LOG=C:\\user-install.log"
 check "/CURRENTUSER /VERYSILENT install exits 0 (was $code)" test "$code" = 0
