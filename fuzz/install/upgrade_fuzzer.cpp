@@ -31,7 +31,8 @@ const char* const kCanaryFiles[] = {"C:\\KEEP.TXT",           "C:\\DATA\\KEEP.TX
                                     "C:\\WINDOWS\\KEEP.INI",  "C:\\APPS\\TOOL\\USER.TXT", "C:\\APPS\\TOOL\\SUB\\USER2.TXT"};
 // Backups the earlier install may have kept: what a journal's replaced records can name.
 const char* const kKeptBackups[][2] = {{"C:\\Apps\\Tool\\install-backup\\0001 old.txt", "the original old.txt"},
-                                       {"C:\\Apps\\Tool\\install-backup\\0002 a.txt", "the original a.txt"}};
+                                       {"C:\\Apps\\Tool\\install-backup\\0002 a.txt", "the original a.txt"},
+                                       {"C:\\Apps\\Tool\\install-backup\\0003 app.ini", "[Options]\r\nColor=Red\r\n"}};
 const char* const kCanaryKey = "Software\\CanaryKey\\Keep";
 
 // Whether the earlier install's log or journal names canary (upper case, full) as its own.
@@ -48,6 +49,8 @@ void PrepareEarlierInstall(trevosa::install::test::InstallFixture& f, std::strin
   for (const char* c : kCanaryFiles) files.WriteWholeFile(c, "canary");
   files.WriteWholeFile("C:\\Apps\\Tool\\a.txt", "a one");
   files.WriteWholeFile("C:\\Apps\\Tool\\old.txt", "old one");
+  // The user's INI file, which the earlier install changed and the new version writes again.
+  files.WriteWholeFile("C:\\WINDOWS\\app.ini", "[Options]\r\nColor=Blue\r\n");
   for (const auto& [backup, bytes] : kKeptBackups) files.WriteWholeFile(backup, bytes);
   files.WriteWholeFile("C:\\Apps\\Tool\\uninstaller.cfg", log);
   if (journal) files.WriteWholeFile(String(kInstallDir) + "\\" + trevosa::transaction::kKeptJournalName, *journal);
