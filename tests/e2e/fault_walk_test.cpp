@@ -118,6 +118,45 @@ class FaultWalk : public ::testing::Test {
     ASSERT_TRUE(RunSetupWith(*m, front, kSampleSourceDir).ended_by_itself);
   }
 
+  // What a program that died leaves and no later start can know to be its own.
+  static std::vector<LeftOver> EndedRunLeftOvers() {
+    std::vector<LeftOver> left_overs = SampleLeftOvers();
+    left_overs.push_back({String("file ") + kWorkDir, "the work folder of the program that ended, in the temp folder"});
+    left_overs.push_back({String("dir ") + kWorkDir, "the work folder of the program that ended, in the temp folder"});
+    return left_overs;
+  }
+
+  // For n = 1, 2, ...: the install on a copy of template_name ends just before its operation n
+  // (power loss, killed), until one runs to its end first. Each time, setup is started again on
+  // the machine as it stood then, in a folder with no segment set; that start fails, and undoes
+  // an unfinished install. The user's files survive; check gets the machine. Gives the points.
+  int EndEachOperation(const String& template_name, const std::function<void(sim::SimMachine&, const String&)>& check) {
+    int points = 0;
+    for (int n = 1;; ++n) {
+      const String what = "ended before operation #" + std::to_string(n);
+      TempDir dir;
+      bool stopped = false;
+      {
+        auto m = Copy(template_name, dir.path() / "m");
+        GoingOnFrontEnd front(kInstallScript);
+        front.BeforeLine(kInstallLine, [&] {
+          m->faults().AtCall(n, [&] {
+            fs::copy(dir.path() / "m", dir.path() / "ended", fs::copy_options::recursive);
+            stopped = true;
+          });
+        });
+        RunSetupWith(*m, front, kSampleSourceDir);
+      }
+      if (!stopped) return points;
+      ++points;
+      sim::SimMachine m(dir.path() / "ended");
+      const ProgramRun again = RunSetup(m, "C:\\", "", {"/VERYSILENT"});
+      EXPECT_EQ(again.exit_code, kExitFailed) << what << ": the start again has no segment set";
+      EXPECT_EQ(canaries_.Damaged(m.services().files), std::vector<String>{}) << what;
+      check(m, what);
+    }
+  }
+
   // The removal as the user starts it: the registered command, or else the installed setup.exe.
   // False when the machine offers neither.
   bool Remove(sim::SimMachine& m, EndedRun& run) {
@@ -266,32 +305,8 @@ TEST_F(FaultWalk, EveryFaultOfAnInstallOverTheFirstLeavesItRemovable) {
 // the install, or the install had finished and its removal brings the machine back.
 TEST_F(FaultWalk, AnInstallEndedAtAnyPointIsUndoneByTheNextStart) {
   const auto start = std::chrono::steady_clock::now();
-  // What a program that died leaves and no later start can know to be its own.
-  std::vector<LeftOver> left_overs = SampleLeftOvers();
-  left_overs.push_back({String("file ") + kWorkDir, "the work folder of the program that ended, in the temp folder"});
-  left_overs.push_back({String("dir ") + kWorkDir, "the work folder of the program that ended, in the temp folder"});
-  int points = 0, undone = 0;
-  for (int n = 1;; ++n) {
-    const String what = "ended before operation #" + std::to_string(n);
-    TempDir dir;
-    bool stopped = false;
-    {
-      auto m = Copy("fresh", dir.path() / "m");
-      GoingOnFrontEnd front(kInstallScript);
-      front.BeforeLine(kInstallLine, [&] {
-        m->faults().AtCall(n, [&] {
-          fs::copy(dir.path() / "m", dir.path() / "ended", fs::copy_options::recursive);
-          stopped = true;
-        });
-      });
-      RunSetupWith(*m, front, kSampleSourceDir);
-    }
-    if (!stopped) break;
-    ++points;
-    sim::SimMachine m(dir.path() / "ended");
-    const ProgramRun again = RunSetup(m, "C:\\", "", {"/VERYSILENT"});
-    EXPECT_EQ(again.exit_code, kExitFailed) << what << ": the start again has no segment set";
-    EXPECT_EQ(canaries_.Damaged(m.services().files), std::vector<String>{}) << what;
+  int undone = 0;
+  const int points = EndEachOperation("fresh", [&](sim::SimMachine& m, const String& what) {
     const bool installed =
         m.services().registry.QueryValue(RegRoot::LocalMachine, kUninstallKey, "UninstallString").has_value();
     if (!installed) {
@@ -301,12 +316,32 @@ TEST_F(FaultWalk, AnInstallEndedAtAnyPointIsUndoneByTheNextStart) {
       EXPECT_TRUE(Remove(m, removal)) << what;
       EXPECT_TRUE(removal.ended_by_itself) << what << ": removal waits: " << removal.waiting_on << removal.escaped;
     }
-    EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), left_overs), std::vector<String>{})
+    EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), EndedRunLeftOvers()),
+              std::vector<String>{})
         << what << (installed ? " (the install had finished; after its removal)" : " (undone at the next start)");
-  }
+  });
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("stop walk: %d points where the program ended (%d undone at the next start), %.1f s\n", points, undone,
               seconds);
+  EXPECT_GT(points, 0);
+}
+
+// The same over a second install of the same version: wherever it ended, the next start
+// leaves the first install in place and registered, and one removal leaves the machine as it
+// was before the first install.
+TEST_F(FaultWalk, ASecondInstallEndedAtAnyPointLeavesTheFirstRemovable) {
+  ASSERT_NO_FATAL_FAILURE(MakeInstalledTemplate());
+  const auto start = std::chrono::steady_clock::now();
+  const int points = EndEachOperation("installed", [&](sim::SimMachine& m, const String& what) {
+    EndedRun removal;
+    EXPECT_TRUE(Remove(m, removal)) << what << ": the machine offers no removal";
+    EXPECT_TRUE(removal.ended_by_itself) << what << ": removal waits: " << removal.waiting_on << removal.escaped;
+    EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), EndedRunLeftOvers()),
+              std::vector<String>{})
+        << what << " (after the removal)";
+  });
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("second stop walk: %d points where the program ended, %.1f s\n", points, seconds);
   EXPECT_GT(points, 0);
 }
 
