@@ -172,6 +172,18 @@ class FaultWalk : public ::testing::Test {
     return false;
   }
 
+  // The machine still offers the removal, and one removal leaves it as it was before the first
+  // install, the user's files included.
+  void ExpectRemovalLeavesTheMachineAsBefore(sim::SimMachine& m, const String& what,
+                                             const std::vector<LeftOver>& left_overs) {
+    EndedRun removal;
+    EXPECT_TRUE(Remove(m, removal)) << what << ": the machine offers no removal";
+    EXPECT_TRUE(removal.ended_by_itself) << what << ": removal waits: " << removal.waiting_on << removal.escaped;
+    EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), left_overs), std::vector<String>{})
+        << what << " (after the removal)";
+    EXPECT_EQ(canaries_.Damaged(m.services().files), std::vector<String>{}) << what;
+  }
+
   // Step runs for n = 1, 2, ... of each kind on a fresh copy of template_name, the nth call
   // failing with the errors in turn, until it reports that its fault was not hit.
   using Step = std::function<bool(sim::SimMachine& m, FaultKind kind, int n, OsError error, const String& what)>;
@@ -284,13 +296,7 @@ TEST_F(FaultWalk, EveryFaultOfAnInstallOverTheFirstLeavesItRemovable) {
     if (!InstallWithFault(m, kind, n, error, what)) return false;
     ++points;
     if (UnexplainedDifferences(installed, sim::MachineSnapshot::Take(m.dir()), SampleLeftOvers()).empty()) ++unchanged;
-    EndedRun removal;
-    EXPECT_TRUE(Remove(m, removal)) << what << ": the machine offers no removal";
-    EXPECT_TRUE(removal.ended_by_itself) << what << ": removal waits: " << removal.waiting_on << removal.escaped;
-    EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), SampleLeftOvers()),
-              std::vector<String>{})
-        << what << " (after the removal)";
-    EXPECT_EQ(canaries_.Damaged(m.services().files), std::vector<String>{}) << what;
+    ExpectRemovalLeavesTheMachineAsBefore(m, what, SampleLeftOvers());
     return true;
   });
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -333,12 +339,7 @@ TEST_F(FaultWalk, ASecondInstallEndedAtAnyPointLeavesTheFirstRemovable) {
   ASSERT_NO_FATAL_FAILURE(MakeInstalledTemplate());
   const auto start = std::chrono::steady_clock::now();
   const int points = EndEachOperation("installed", [&](sim::SimMachine& m, const String& what) {
-    EndedRun removal;
-    EXPECT_TRUE(Remove(m, removal)) << what << ": the machine offers no removal";
-    EXPECT_TRUE(removal.ended_by_itself) << what << ": removal waits: " << removal.waiting_on << removal.escaped;
-    EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), EndedRunLeftOvers()),
-              std::vector<String>{})
-        << what << " (after the removal)";
+    ExpectRemovalLeavesTheMachineAsBefore(m, what, EndedRunLeftOvers());
   });
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("second stop walk: %d points where the program ended, %.1f s\n", points, seconds);
