@@ -402,6 +402,9 @@ void Transaction::Commit(std::vector<Record> kept) {
   BeforeWrite(kept_path);
   raw_.files.WriteWholeFile(kept_path, FormatCommittedJournal(header_, kept));
   Append({Change::Commit}, true);
+  // An earlier install's kept journal was backed up only to come back if this commit broke off.
+  for (const Record& r : records_)
+    if (r.change == Change::Replaced && SameTextAZ(r.path, kept_path)) raw_.files.DeleteFile(r.backup);
   Close();
   raw_.files.DeleteFile(journal_path_);
 }

@@ -106,7 +106,8 @@ TEST_P(InstallAndRemove, InstallsAsGoldenAndRemovesWhatItMade) {
 
 // Installed a second time over the first (a repair) and removed once: the machine is as it was
 // before the first install. The second run finds the first one's files as it would write them
-// and leaves them; they stay the install's own, the shared runtime in System too.
+// and leaves them; they stay the install's own, the shared runtime in System too. Nothing of the
+// first install's is left in the backup folder after the second commits.
 TEST(InstallTwice, OneRemovalTakesWhatTheFirstInstallMade) {
   TempMachine machine;
   machine.machine().settings().Set("Clock", "Now", "2026-12-15 09:05:07");
@@ -118,6 +119,9 @@ TEST(InstallTwice, OneRemovalTakesWhatTheFirstInstallMade) {
     const EndedRun install = RunSetupWith(machine.machine(), front, kSampleSourceDir);
     ASSERT_TRUE(install.ended_by_itself && install.exit_code == 0) << "install " << run << ": " << install.waiting_on;
   }
+  // The earlier kept journal is not kept once the second install has committed.
+  for (const FindData& backup : machine.files().FindFiles("C:\\Program Files\\Orbit Labs\\Orbit Notes\\install-backup\\*.*"))
+    EXPECT_TRUE(backup.name == "." || backup.name == "..") << backup.name;
   const auto command = machine.services().registry.QueryValue(RegRoot::LocalMachine, kUninstallKey, "UninstallString");
   ASSERT_TRUE(command.has_value());
   GoingOnFrontEnd front("click Remove\n");
