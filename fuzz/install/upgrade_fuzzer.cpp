@@ -35,11 +35,12 @@ const char* const kKeptBackups[][2] = {{"C:\\Apps\\Tool\\install-backup\\0001 ol
                                        {"C:\\Apps\\Tool\\install-backup\\0003 app.ini", "[Options]\r\nColor=Red\r\n"}};
 const char* const kCanaryKey = "Software\\CanaryKey\\Keep";
 
-// Whether the earlier install's log or journal names canary (upper case, full) as its own.
-bool Named(const trevosa::IniText& log, std::optional<std::string_view> journal, const String& canary) {
+// Whether the earlier install's log or journal (upper case) names canary (upper case, full) as
+// its own.
+bool Named(const trevosa::IniText& log, const String& journal, const String& canary) {
   for (const String& k : log.KeyNames(trevosa::install::kInstalledFilesSection))
     if (IsFullWindowsPath(k) && ComparablePath(k) == canary) return true;
-  return journal && trevosa::UpperCaseAZ(String(*journal)).find(canary) != String::npos;
+  return journal.find(canary) != String::npos;
 }
 
 void PrepareEarlierInstall(trevosa::install::test::InstallFixture& f, std::string_view log,
@@ -86,9 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   f.InstallTo(kInstallDir);
 
   const trevosa::IniText log(log_text);
+  const String journal_upper = journal ? trevosa::UpperCaseAZ(String(*journal)) : String();
   for (const char* c : kCanaryFiles) {
     const bool kept = f.files().FileExists(c) && f.files().ReadWholeFile(c) == "canary";
-    if (!kept && !Named(log, journal, c)) {
+    if (!kept && !Named(log, journal_upper, c)) {
       std::fprintf(stderr, "canary %s %s though the earlier install does not name it\n", c,
                    f.files().FileExists(c) ? "changed" : "deleted");
       std::abort();

@@ -184,7 +184,7 @@ void TInstallRun::CommitInstall() {
       // was: without the record the removal would take it for one that was there before.
       if (earlier.change == transaction::Change::File) {
         const bool recorded_now = std::any_of(kept.begin(), kept.end(), [&](const transaction::Record& r) {
-          return !r.path.empty() && SameTextAZ(r.path, earlier.path) && r.change != transaction::Change::Value &&
+          return SameTextAZ(r.path, earlier.path) && r.change != transaction::Change::Value &&
                  r.change != transaction::Change::Ini;
         });
         if (!recorded_now) kept.push_back(earlier);
