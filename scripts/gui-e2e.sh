@@ -302,12 +302,27 @@ check "the install and the removal wrote their run logs into the temp folder" ba
 quiet_dir='C:\Apps\Orbit Quiet'
 unix_quiet_dir="$drive_c/Apps/Orbit Quiet"
 setup_exe="\"$(winpath "$dist")\\setup.exe\""
+# Runs the driver on a virtual display of its own and sets $out to what it printed. A driver
+# that printed no exit code has what it and xvfb-run said shown; one that did not even start
+# the program (no "started" line: the display or Wine did not come up) is run once more, as
+# nothing has happened yet. One CI run had a driver print nothing at all.
+run_driver() {  # run_driver MODE ARGS...: sets $out
+  local said try
+  said=$(mktemp)
+  for try in 1 2; do
+    out=$(xvfb-run -a -s "-screen 0 1024x768x24" $wine "$build/tests/wine_e2e/gui_driver.exe" "$@" 2>"$said" |
+      tr -d '\r')
+    # What the program left to run after it ended (the self-delete batch) ends too.
+    timeout 120 /usr/lib/wine/wineserver64 -w 2>/dev/null || true
+    grep -q '^exit ' <<<"$out" && break
+    echo "# the driver ($1, try $try) printed no exit code; it said:"
+    { [ -z "$out" ] || printf '%s\n' "$out"; tr -d '\r' <"$said"; } | tail -n 8 | sed 's/^/#   /'
+    grep -q '^started$' <<<"$out" && break
+  done
+  rm -f "$said"
+}
 watch() {  # watch CWD COMMAND_LINE: sets $code and $windows
-  local out
-  out=$(xvfb-run -a -s "-screen 0 1024x768x24" $wine "$build/tests/wine_e2e/gui_driver.exe" run "$1" "$2" 2>/dev/null |
-    tr -d '\r')
-  # What the program left to run after it ended (the self-delete batch) ends too.
-  timeout 120 /usr/lib/wine/wineserver64 -w 2>/dev/null || true
+  run_driver run "$1" "$2"
   code=$(sed -n 's/^exit //p' <<<"$out")
   windows=$(sed -n 's/^windows //p' <<<"$out")
   sed -n 's/^window /  window: /p' <<<"$out"
@@ -469,9 +484,7 @@ check "and its run log says why" grep -q 'can only be installed for all users' "
 # --- one setup at a time per application ---------------------------------------------------
 # The first start waits on its wizard; a second, unattended, ends at once with 1618 and shows
 # nothing; the first is then cancelled by its user.
-out=$(xvfb-run -a -s "-screen 0 1024x768x24" $wine "$build/tests/wine_e2e/gui_driver.exe" second \
-  "$(winpath "$dist")" "$setup_exe" "$setup_exe /VERYSILENT /LOG=C:\\second.log" 2>/dev/null | tr -d '\r')
-timeout 120 /usr/lib/wine/wineserver64 -w 2>/dev/null || true
+run_driver second "$(winpath "$dist")" "$setup_exe" "$setup_exe /VERYSILENT /LOG=C:\\second.log"
 code=$(sed -n 's/^exit //p' <<<"$out")
 windows=$(sed -n 's/^windows //p' <<<"$out")
 first=$(sed -n 's/^first exit //p' <<<"$out")

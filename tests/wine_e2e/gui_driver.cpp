@@ -8,8 +8,9 @@
 //   gui_driver install SETUP_DIR SHOTS INSTALL_DIR   walks the wizard and installs
 //   gui_driver uninstall TITLE SHOTS                 starts the registered uninstall command
 //   gui_driver run DIRECTORY COMMAND_LINE            starts a program, touches nothing, and
-//                                                    prints "windows N" (visible windows it
-//                                                    showed) and "exit N" (its exit code)
+//                                                    prints "started" once it runs, then
+//                                                    "windows N" (visible windows it showed)
+//                                                    and "exit N" (its exit code)
 //   gui_driver second DIRECTORY FIRST SECOND         starts FIRST and waits for its wizard,
 //                                                    runs SECOND as run does, then cancels
 //                                                    FIRST and prints "first exit N"
@@ -351,6 +352,10 @@ int RunWatched(const string& directory, const string& command) {
     std::printf("exit -1\n");
     return 1;
   }
+  // At once, not with the rest: the script tells a program that never started (safe to start
+  // again) from one that did, should the driver not get to its last lines.
+  std::printf("started\n");
+  std::fflush(stdout);
   std::vector<HWND> seen;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (p.Running() && std::chrono::steady_clock::now() < end) {
