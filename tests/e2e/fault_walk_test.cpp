@@ -28,6 +28,8 @@ namespace fs = std::filesystem;
 using sim::FaultKind;
 
 const String kInstallDir = "C:\\Program Files\\Orbit Labs\\Orbit Notes\\";
+const String kUserInstallDir =
+    "C:\\Documents and Settings\\User\\Local Settings\\Application Data\\Programs\\Orbit Labs\\Orbit Notes\\";
 const char* const kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orbit Notes";
 const char* const kWorkDir = "c/WINDOWS/Temp/trevosa_090507/";
 
@@ -89,7 +91,7 @@ class FaultWalk : public ::testing::Test {
       armed_at = m.faults().Calls(kind);
       m.faults().FailNth(kind, n, error);
     });
-    const EndedRun run = RunSetupWith(m, front, kSampleSourceDir);
+    const EndedRun run = RunSetupWith(m, front, kSampleSourceDir, install_args_);
     Outcome outcome{armed_at >= 0 && m.faults().Calls(kind) >= armed_at + n, run.ended_by_itself, run.waiting_on,
                     run.escaped};
     m.faults().Clear();
@@ -115,12 +117,37 @@ class FaultWalk : public ::testing::Test {
   void MakeInstalledTemplate() {
     auto m = Copy("fresh", root_.path() / "installed");
     GoingOnFrontEnd front(kInstallScript);
-    ASSERT_TRUE(RunSetupWith(*m, front, kSampleSourceDir).ended_by_itself);
+    ASSERT_TRUE(RunSetupWith(*m, front, kSampleSourceDir, install_args_).ended_by_itself);
+  }
+
+  // From here on the walks install for the current user alone (/CURRENTUSER), without
+  // administrator rights: the sample offers both scopes and writes only below HKEY_CURRENT_USER.
+  void ForTheCurrentUser() {
+    {
+      sim::SimMachine m(root_.path() / "fresh");
+      SetSampleScope(m, kSampleSourceDir, {"machine or user"});
+      m.SetElevated(false);
+      // Started again for the user alone, setup needs the distribution's word that it may.
+      restart_dir_ = "C:\\Downloads\\Orbit Settings\\";
+      fs::create_directories(m.HostPath(restart_dir_));
+      fs::copy_file(m.HostPath(String(kSampleSourceDir) + "install.cfg"), m.HostPath(restart_dir_ + "install.cfg"));
+    }
+    before_ = sim::MachineSnapshot::Take(root_.path() / "fresh");
+    install_args_ = {"/CURRENTUSER"};
+    registration_root_ = RegRoot::CurrentUser;
+    install_dir_ = kUserInstallDir;
+    left_overs_.push_back({"key [HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\uninstall]",
+                           "the user's list of installed programs, which the first per-user install creates; it is "
+                           "Windows' list, not the application's"});
+  }
+
+  bool Registered(sim::SimMachine& m) {
+    return m.services().registry.QueryValue(registration_root_, kUninstallKey, "UninstallString").has_value();
   }
 
   // What a program that died leaves and no later start can know to be its own.
-  static std::vector<LeftOver> EndedRunLeftOvers() {
-    std::vector<LeftOver> left_overs = SampleLeftOvers();
+  std::vector<LeftOver> EndedRunLeftOvers() const {
+    std::vector<LeftOver> left_overs = left_overs_;
     left_overs.push_back({String("file ") + kWorkDir, "the work folder of the program that ended, in the temp folder"});
     left_overs.push_back({String("dir ") + kWorkDir, "the work folder of the program that ended, in the temp folder"});
     return left_overs;
@@ -128,8 +155,9 @@ class FaultWalk : public ::testing::Test {
 
   // For n = 1, 2, ...: the install on a copy of template_name ends just before its operation n
   // (power loss, killed), until one runs to its end first. Each time, setup is started again on
-  // the machine as it stood then, in a folder with no segment set; that start fails, and undoes
-  // an unfinished install. The user's files survive; check gets the machine. Gives the points.
+  // the machine as it stood then, in restart_dir_, which holds no segment set; that start
+  // fails, and undoes an unfinished install. The user's files survive; check gets the machine.
+  // Gives the points.
   int EndEachOperation(const String& template_name, const std::function<void(sim::SimMachine&, const String&)>& check) {
     int points = 0;
     for (int n = 1;; ++n) {
@@ -145,12 +173,14 @@ class FaultWalk : public ::testing::Test {
             stopped = true;
           });
         });
-        RunSetupWith(*m, front, kSampleSourceDir);
+        RunSetupWith(*m, front, kSampleSourceDir, install_args_);
       }
       if (!stopped) return points;
       ++points;
       sim::SimMachine m(dir.path() / "ended");
-      const ProgramRun again = RunSetup(m, "C:\\", "", {"/VERYSILENT"});
+      std::vector<String> args = install_args_;
+      args.push_back("/VERYSILENT");
+      const ProgramRun again = RunSetup(m, restart_dir_, "", args);
       EXPECT_EQ(again.exit_code, kExitFailed) << what << ": the start again has no segment set";
       EXPECT_EQ(canaries_.Damaged(m.services().files), std::vector<String>{}) << what;
       check(m, what);
@@ -161,12 +191,12 @@ class FaultWalk : public ::testing::Test {
   // False when the machine offers neither.
   bool Remove(sim::SimMachine& m, EndedRun& run) {
     GoingOnFrontEnd front("click Remove\n");
-    if (auto command = m.services().registry.QueryValue(RegRoot::LocalMachine, kUninstallKey, "UninstallString")) {
+    if (auto command = m.services().registry.QueryValue(registration_root_, kUninstallKey, "UninstallString")) {
       run = RunSetupWith(m, front, "C:\\WINDOWS", sim::SplitCommandLine(command->data).args);
       return true;
     }
-    if (m.services().files.FileExists(kInstallDir + "uninstaller.cfg")) {
-      run = RunSetupWith(m, front, kInstallDir);
+    if (m.services().files.FileExists(install_dir_ + "uninstaller.cfg")) {
+      run = RunSetupWith(m, front, install_dir_);
       return true;
     }
     return false;
@@ -200,87 +230,135 @@ class FaultWalk : public ::testing::Test {
     }
   }
 
+  // The install walk: an install either completes, and its removal leaves the machine as it
+  // was, or fails, and then it has undone every change itself.
+  void WalkTheInstall(const char* name) {
+    const auto start = std::chrono::steady_clock::now();
+    int points = 0, undone = 0;
+    Walk("fresh", [&](sim::SimMachine& m, FaultKind kind, int n, OsError error, const String& what) {
+      if (!InstallWithFault(m, kind, n, error, what)) return false;
+      ++points;
+      if (!Registered(m)) {
+        ++undone;
+        EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), left_overs_),
+                  std::vector<String>{})
+            << what << " (the install failed and undid itself)";
+        return true;
+      }
+      EndedRun removal;
+      EXPECT_TRUE(Remove(m, removal)) << what;
+      EXPECT_TRUE(removal.ended_by_itself) << what << ": removal waits: " << removal.waiting_on << removal.escaped;
+      EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), left_overs_),
+                std::vector<String>{})
+          << what;
+      EXPECT_EQ(canaries_.Damaged(m.services().files), std::vector<String>{}) << what;
+      return true;
+    });
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%s: %d fault points (%d failed and were undone), %.1f s\n", name, points, undone, seconds);
+    EXPECT_GT(points, 0);
+  }
+
+  // The removal with a fault at any point touches nothing that was there before the install,
+  // and a second removal, when the machine still offers one, finishes it.
+  void WalkTheRemoval(const char* name) {
+    ASSERT_NO_FATAL_FAILURE(MakeInstalledTemplate());
+    const auto start = std::chrono::steady_clock::now();
+    int points = 0, retried = 0, stranded = 0;
+    Walk("installed", [&](sim::SimMachine& m, FaultKind kind, int n, OsError error, const String& what) {
+      const int calls = m.faults().Calls(kind);
+      m.faults().FailNth(kind, n, error);
+      EndedRun removal;
+      EXPECT_TRUE(Remove(m, removal)) << what << ": the installed machine offers no removal";
+      const bool hit = m.faults().Calls(kind) >= calls + n;
+      m.faults().Clear();
+      EXPECT_EQ(removal.escaped, "") << what << ": an error escaped the program";
+      EXPECT_TRUE(removal.ended_by_itself || !removal.escaped.empty())
+          << what << ": removal waits: " << removal.waiting_on;
+      if (!hit) {
+        EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), left_overs_),
+                  std::vector<String>{})
+            << what << ": a removal without a fault";
+        return false;
+      }
+      ++points;
+      // Whatever the removal could not do, it touched nothing that was there before the install.
+      // The shared-use count the install added is a value in a key every machine has, and so is
+      // the list of files Windows deletes at its next start.
+      for (const String& d : sim::Differences(before_, sim::MachineSnapshot::Take(m.dir())))
+        EXPECT_TRUE(d[0] == '+' || d == "~ events" ||
+                    d == "~ key [HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs]" ||
+                    d == "~ key [HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Session Manager]")
+            << what << ": " << d;
+      EXPECT_EQ(canaries_.Damaged(m.services().files), std::vector<String>{}) << what;
+      // When the machine still offers the removal, a second one without faults finishes it.
+      EndedRun again;
+      if (Remove(m, again)) {
+        ++retried;
+        EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), left_overs_),
+                  std::vector<String>{})
+            << what << ": the second removal";
+      } else if (!UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), left_overs_).empty()) {
+        ++stranded;
+      }
+      return true;
+    });
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%s: %d fault points (%d removed again, %d left parts with no removal to start), %.1f s\n",
+                name, points, retried, stranded, seconds);
+    EXPECT_GT(points, 0);
+  }
+
+  // The install ended before each of its operations in turn and setup started again: that start
+  // undoes it, or it had finished and its removal brings the machine back.
+  void WalkTheStops(const char* name) {
+    const auto start = std::chrono::steady_clock::now();
+    int undone = 0;
+    const int points = EndEachOperation("fresh", [&](sim::SimMachine& m, const String& what) {
+      const bool installed = Registered(m);
+      if (!installed) {
+        ++undone;
+      } else {
+        EndedRun removal;
+        EXPECT_TRUE(Remove(m, removal)) << what;
+        EXPECT_TRUE(removal.ended_by_itself) << what << ": removal waits: " << removal.waiting_on << removal.escaped;
+      }
+      EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), EndedRunLeftOvers()),
+                std::vector<String>{})
+          << what << (installed ? " (the install had finished; after its removal)" : " (undone at the next start)");
+    });
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%s: %d points where the program ended (%d undone at the next start), %.1f s\n", name, points, undone,
+                seconds);
+    EXPECT_GT(points, 0);
+  }
+
   TempDir root_;
   Canaries canaries_;
   sim::MachineSnapshot before_;
+  std::vector<String> install_args_;
+  RegRoot registration_root_ = RegRoot::LocalMachine;
+  String install_dir_ = kInstallDir;
+  String restart_dir_ = "C:\\";  // where EndEachOperation starts setup again: no segment set there
+  std::vector<LeftOver> left_overs_ = SampleLeftOvers();
 };
 
 // An install either completes, and its removal leaves the machine as it was, or fails, and
 // then it has undone every change itself: the machine is as it was with no removal at all.
-TEST_F(FaultWalk, EveryFaultOfTheInstallIsUndoneOrSurvived) {
-  const auto start = std::chrono::steady_clock::now();
-  int points = 0, undone = 0;
-  Walk("fresh", [&](sim::SimMachine& m, FaultKind kind, int n, OsError error, const String& what) {
-    if (!InstallWithFault(m, kind, n, error, what)) return false;
-    ++points;
-    const bool installed =
-        m.services().registry.QueryValue(RegRoot::LocalMachine, kUninstallKey, "UninstallString").has_value();
-    if (!installed) {
-      ++undone;
-      EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), SampleLeftOvers()),
-                std::vector<String>{})
-          << what << " (the install failed and undid itself)";
-      return true;
-    }
-    EndedRun removal;
-    EXPECT_TRUE(Remove(m, removal)) << what;
-    EXPECT_TRUE(removal.ended_by_itself) << what << ": removal waits: " << removal.waiting_on << removal.escaped;
-    EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), SampleLeftOvers()),
-              std::vector<String>{})
-        << what;
-    EXPECT_EQ(canaries_.Damaged(m.services().files), std::vector<String>{}) << what;
-    return true;
-  });
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("install walk: %d fault points (%d failed and were undone), %.1f s\n", points, undone, seconds);
-  EXPECT_GT(points, 0);
+TEST_F(FaultWalk, EveryFaultOfTheInstallIsUndoneOrSurvived) { WalkTheInstall("install walk"); }
+
+// The same for an install for the current user alone: its registration, folders and shortcuts
+// are the user's own.
+TEST_F(FaultWalk, EveryFaultOfAnInstallForTheUserIsUndoneOrSurvived) {
+  ForTheCurrentUser();
+  WalkTheInstall("per-user install walk");
 }
 
-TEST_F(FaultWalk, EveryFaultOfTheRemovalLeavesTheUserAlone) {
-  ASSERT_NO_FATAL_FAILURE(MakeInstalledTemplate());
-  const auto start = std::chrono::steady_clock::now();
-  int points = 0, retried = 0, stranded = 0;
-  Walk("installed", [&](sim::SimMachine& m, FaultKind kind, int n, OsError error, const String& what) {
-    const int calls = m.faults().Calls(kind);
-    m.faults().FailNth(kind, n, error);
-    EndedRun removal;
-    EXPECT_TRUE(Remove(m, removal)) << what << ": the installed machine offers no removal";
-    const bool hit = m.faults().Calls(kind) >= calls + n;
-    m.faults().Clear();
-    EXPECT_EQ(removal.escaped, "") << what << ": an error escaped the program";
-    EXPECT_TRUE(removal.ended_by_itself || !removal.escaped.empty()) << what << ": removal waits: " << removal.waiting_on;
-    if (!hit) {
-      EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), SampleLeftOvers()),
-                std::vector<String>{})
-          << what << ": a removal without a fault";
-      return false;
-    }
-    ++points;
-    // Whatever the removal could not do, it touched nothing that was there before the install.
-    // The shared-use count the install added is a value in a key every machine has, and so is
-    // the list of files Windows deletes at its next start.
-    for (const String& d : sim::Differences(before_, sim::MachineSnapshot::Take(m.dir())))
-      EXPECT_TRUE(d[0] == '+' || d == "~ events" ||
-                  d == "~ key [HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs]" ||
-                  d == "~ key [HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Session Manager]")
-          << what << ": " << d;
-    EXPECT_EQ(canaries_.Damaged(m.services().files), std::vector<String>{}) << what;
-    // When the machine still offers the removal, a second one without faults finishes it.
-    EndedRun again;
-    if (Remove(m, again)) {
-      ++retried;
-      EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), SampleLeftOvers()),
-                std::vector<String>{})
-          << what << ": the second removal";
-    } else if (!UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), SampleLeftOvers()).empty()) {
-      ++stranded;
-    }
-    return true;
-  });
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("removal walk: %d fault points (%d removed again, %d left parts with no removal to start), %.1f s\n",
-              points, retried, stranded, seconds);
-  EXPECT_GT(points, 0);
+TEST_F(FaultWalk, EveryFaultOfTheRemovalLeavesTheUserAlone) { WalkTheRemoval("removal walk"); }
+
+TEST_F(FaultWalk, EveryFaultOfARemovalForTheUserLeavesTheUserAlone) {
+  ForTheCurrentUser();
+  WalkTheRemoval("per-user removal walk");
 }
 
 // The same version installed again over the first (a repair; an upgrade takes the same path)
@@ -295,8 +373,8 @@ TEST_F(FaultWalk, EveryFaultOfAnInstallOverTheFirstLeavesItRemovable) {
   Walk("installed", [&](sim::SimMachine& m, FaultKind kind, int n, OsError error, const String& what) {
     if (!InstallWithFault(m, kind, n, error, what)) return false;
     ++points;
-    if (UnexplainedDifferences(installed, sim::MachineSnapshot::Take(m.dir()), SampleLeftOvers()).empty()) ++unchanged;
-    ExpectRemovalLeavesTheMachineAsBefore(m, what, SampleLeftOvers());
+    if (UnexplainedDifferences(installed, sim::MachineSnapshot::Take(m.dir()), left_overs_).empty()) ++unchanged;
+    ExpectRemovalLeavesTheMachineAsBefore(m, what, left_overs_);
     return true;
   });
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -309,27 +387,11 @@ TEST_F(FaultWalk, EveryFaultOfAnInstallOverTheFirstLeavesItRemovable) {
 // it stands just before that operation, and setup is started on it again, in a folder with no
 // segment set. That start undoes an unfinished install, so the machine equals the one before
 // the install, or the install had finished and its removal brings the machine back.
-TEST_F(FaultWalk, AnInstallEndedAtAnyPointIsUndoneByTheNextStart) {
-  const auto start = std::chrono::steady_clock::now();
-  int undone = 0;
-  const int points = EndEachOperation("fresh", [&](sim::SimMachine& m, const String& what) {
-    const bool installed =
-        m.services().registry.QueryValue(RegRoot::LocalMachine, kUninstallKey, "UninstallString").has_value();
-    if (!installed) {
-      ++undone;
-    } else {
-      EndedRun removal;
-      EXPECT_TRUE(Remove(m, removal)) << what;
-      EXPECT_TRUE(removal.ended_by_itself) << what << ": removal waits: " << removal.waiting_on << removal.escaped;
-    }
-    EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), EndedRunLeftOvers()),
-              std::vector<String>{})
-        << what << (installed ? " (the install had finished; after its removal)" : " (undone at the next start)");
-  });
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("stop walk: %d points where the program ended (%d undone at the next start), %.1f s\n", points, undone,
-              seconds);
-  EXPECT_GT(points, 0);
+TEST_F(FaultWalk, AnInstallEndedAtAnyPointIsUndoneByTheNextStart) { WalkTheStops("stop walk"); }
+
+TEST_F(FaultWalk, AnInstallForTheUserEndedAtAnyPointIsUndoneByTheNextStart) {
+  ForTheCurrentUser();
+  WalkTheStops("per-user stop walk");
 }
 
 // The same over a second install of the same version: wherever it ended, the next start

@@ -10,7 +10,6 @@
 #include "e2e/leftovers.h"
 #include "e2e/program_run.h"
 #include "e2e/sample_distribution.h"
-#include "platform/portable/ini_text.h"
 #include "platform/sim/command_line.h"
 #include "platform/sim/machine_settings.h"
 #include "platform/sim/machine_snapshot.h"
@@ -26,35 +25,14 @@ const char* const kInstallLog = "C:\\install.log";
 const char* const kUserDir =
     "C:\\Documents and Settings\\User\\Local Settings\\Application Data\\Programs\\Orbit Labs\\Orbit Notes\\";
 
-// How the sample is changed for a test.
-struct Variant {
-  const char* scope = nullptr;     // "Install Scope"; nullptr: absent
-  bool only_install_dir = true;    // finstall.cfg keeps only the lines of the installation directory
-  bool only_current_user = true;   // [INI\Registry] keeps only the entries below HKEY_CURRENT_USER
-};
-
 class PerUser : public ::testing::Test {
  protected:
   PerUser() { machine().settings().Set("Clock", "Now", "2026-12-15 09:05:07"); }
 
-  void Place(const Variant& v) {
+  void Place(const SampleScope& scope) {
     PlaceDistribution(machine(), kSampleSourceDir);
     PlaceSegments(machine(), kSampleSourceDir, 2048);
-    const String dir = kSampleSourceDir;
-    IniText cfg(files().ReadWholeFile(dir + "install.cfg"));
-    if (v.scope) cfg.Set("Setup Screen", "Install Scope", v.scope);
-    if (v.only_current_user) {
-      cfg.Set("INI\\Registry", "Count", "2");
-      cfg.Set("INI\\Registry", "INIREG 0", "HKEY_CURRENT_USER\\Software\\Orbit Labs,Orbit Notes,Window,Maximized");
-      cfg.Set("INI\\Registry", "INIREG 1", "HKEY_CURRENT_USER\\Software\\Orbit Labs,Orbit Notes\\Recent,File1,welcome.ont");
-    }
-    files().WriteWholeFile(dir + "install.cfg", cfg.Text());
-    if (v.only_install_dir) {
-      String kept;
-      for (const String& line : SplitNonEmpty(files().ReadWholeFile(dir + "finstall.cfg"), "\r\n"))
-        if (StartsWith(line, "Installation Directory")) kept += line + "\r\n";
-      files().WriteWholeFile(dir + "finstall.cfg", kept);
-    }
+    SetSampleScope(machine(), kSampleSourceDir, scope);
   }
 
   EndedRun Run(const String& cwd, const std::vector<String>& args) {
@@ -161,7 +139,7 @@ TEST_F(PerUser, PerUserByDefaultAndTheMachinesEntryOfTheSameTitleStays) {
 
 struct Refusal {
   const char* name;
-  Variant variant;
+  SampleScope variant;
   std::vector<String> args;
   String stopped;  // the run log's "Stopped: " line
 };

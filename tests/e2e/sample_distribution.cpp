@@ -5,6 +5,7 @@
 
 #include "author/archive_writer.h"
 #include "author/segment_writer.h"
+#include "platform/portable/ini_text.h"
 
 #include "support/temp_machine.h"
 #include "support/tool_run.h"
@@ -50,6 +51,24 @@ void PlaceDistribution(sim::SimMachine& machine, const String& source_dir) {
   for (const char* name : {"install.cfg", "finstall.cfg"})
     fs::copy_file(SampleDistributionDir() / name, to / name, fs::copy_options::overwrite_existing);
   std::ofstream(to / "setup.exe", std::ios::binary) << kSetupExeBytes;
+}
+
+void SetSampleScope(sim::SimMachine& machine, const String& source_dir, const SampleScope& scope) {
+  FileSystem& files = machine.services().files;
+  IniText cfg(files.ReadWholeFile(source_dir + "install.cfg"));
+  if (scope.scope) cfg.Set("Setup Screen", "Install Scope", scope.scope);
+  if (scope.only_current_user) {
+    cfg.Set("INI\\Registry", "Count", "2");
+    cfg.Set("INI\\Registry", "INIREG 0", "HKEY_CURRENT_USER\\Software\\Orbit Labs,Orbit Notes,Window,Maximized");
+    cfg.Set("INI\\Registry", "INIREG 1", "HKEY_CURRENT_USER\\Software\\Orbit Labs,Orbit Notes\\Recent,File1,welcome.ont");
+  }
+  files.WriteWholeFile(source_dir + "install.cfg", cfg.Text());
+  if (scope.only_install_dir) {
+    String kept;
+    for (const String& line : SplitNonEmpty(files.ReadWholeFile(source_dir + "finstall.cfg"), "\r\n"))
+      if (StartsWith(line, "Installation Directory")) kept += line + "\r\n";
+    files.WriteWholeFile(source_dir + "finstall.cfg", kept);
+  }
 }
 
 int PlaceSegments(sim::SimMachine& machine, const String& source_dir, size_t seg_size) {

@@ -31,6 +31,14 @@ void PlaceDistribution(sim::SimMachine& machine, const String& source_dir);
 // Gives the number of segments.
 int PlaceSegments(sim::SimMachine& machine, const String& source_dir, size_t seg_size);
 
+// How the tests change the sample's configuration in source_dir for installs by scope.
+struct SampleScope {
+  const char* scope = nullptr;     // "Install Scope"; nullptr: absent
+  bool only_install_dir = true;    // finstall.cfg keeps only the lines of the installation directory
+  bool only_current_user = true;   // [INI\Registry] keeps only the entries below HKEY_CURRENT_USER
+};
+void SetSampleScope(sim::SimMachine& machine, const String& source_dir, const SampleScope& scope);
+
 // Copies the payload tree into work_dir on the machine (a Windows path with trailing
 // backslash), as the bootstrap expander leaves it.
 void PlacePayload(sim::SimMachine& machine, const String& work_dir);
