@@ -5,21 +5,9 @@
 #include "install/uninstall_log_sections.h"
 #include "platform/portable/ini_text.h"
 #include "platform/windows_path.h"
-#include "setup/registry.h"
+#include "base/exceptions.h"
 
 namespace trevosa::uninstall {
-
-namespace {
-
-std::vector<String> Keys(const TIniFile& log, const char* section) {
-  TStringList list;
-  log.ReadSection(section, list);
-  std::vector<String> keys;
-  for (int i = 0; i < list.Count(); ++i) keys.push_back(list.Get(i));
-  return keys;
-}
-
-}  // namespace
 
 // Full, upper case, without a trailing backslash: "c:\a\.\B\" and "C:\A\b" are one directory.
 String RemovalScope::Normal(const String& path) {
@@ -31,13 +19,11 @@ String RemovalScope::Normal(const String& path) {
 
 RemovalScope RemovalScope::Read(Services& services, const String& log_path) {
   RemovalScope scope;
-  TIniFile log(services.profiles, log_path);
-  scope.files = Keys(log, install::kFilesSection);
-  scope.folders = Keys(log, install::kFolderSection);
-  scope.registry = Keys(log, install::kRegistrySection);
-  scope.title = log.ReadString(install::kNameSection, install::kTitleKey, "");
-  // The ownership sections hold one key per installed file: read in full, not through the
-  // profile service's 16 KB list of names, so that a large install is removed completely.
+  // One read of the whole log, every section taken from it as the profile service would give
+  // it: reads of one section at a time would each fail alone and a failed one would look like
+  // an empty section (no [Files]: nothing to remove, and the log and the registration go). The
+  // ownership sections hold one key per installed file, beyond the profile service's 16 KB list
+  // of names.
   String text;
   try {
     if (services.files.FileExists(log_path)) text = services.files.ReadWholeFile(log_path);
@@ -47,6 +33,10 @@ RemovalScope RemovalScope::Read(Services& services, const String& log_path) {
     scope.read_error_ = e.what();
   }
   IniText ini(text);
+  scope.files = ini.KeyNames(install::kFilesSection);
+  scope.folders = ini.KeyNames(install::kFolderSection);
+  scope.registry = ini.KeyNames(install::kRegistrySection);
+  scope.title = ini.GetUnquoted(install::kNameSection, install::kTitleKey).value_or("");
   std::vector<String> installed = ini.KeyNames(install::kInstalledFilesSection);
   for (const String& f : installed) scope.AddInstalledFile(f);
   for (const String& d : ini.KeyNames(install::kCreatedFoldersSection)) scope.AddCreatedFolder(d);

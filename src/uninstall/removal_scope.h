@@ -19,7 +19,8 @@ namespace trevosa::uninstall {
 
 class RemovalScope {
  public:
-  // Reads the log at log_path; a missing or unreadable log gives empty lists.
+  // Reads the log at log_path; a missing or unreadable log gives empty lists (ReadError says
+  // which).
   static RemovalScope Read(Services& services, const String& log_path);
 
   // Keys of [Files], [Folder] and [Registry] in file order, as the profile service lists them.

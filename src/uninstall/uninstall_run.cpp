@@ -93,7 +93,7 @@ void UninstallRun::Prepare(ui::TDisplayScreen& screen) {
   state.WorkDir = uninstall_dir_;
 
   if (!screen.TextInfo1->Caption().empty()) {
-    WriteBatch(screen);
+    WriteBatch(screen, RemovalScope::Read(screen.services(), uninstall_dir_ + kUninstallLogName));
     try {
       screen.LoadSetupConfig(state.SourceDir);
     } catch (const Exception&) {
@@ -107,11 +107,11 @@ void UninstallRun::Prepare(ui::TDisplayScreen& screen) {
   }
 }
 
-void UninstallRun::WriteBatch(ui::TDisplayScreen& screen) {
+void UninstallRun::WriteBatch(ui::TDisplayScreen& screen, const RemovalScope& scope) {
   FileSystem& files = screen.services().files;
   const String short_dir = GetShortPath(files, screen.RunState().SourceDir);
   // The directories above the installed one that the install created go too, once empty.
-  const RemovalScope scope = RemovalScope::Read(screen.services(), uninstall_dir_ + kUninstallLogName);
+  batch_from_read_log_ = scope.ReadError().empty();
   size_t created_parents = 0;
   String dir = ExcludeTrailingBackslash(screen.RunState().SourceDir);
   while (true) {
@@ -466,19 +466,17 @@ void UninstallRun::RestoreValues(ui::TDisplayScreen& screen) {
   }
 }
 
-// Once everything is removed, the backups nothing needs any more and the journal go.
+// Once everything is removed, the backups nothing needs any more and the journal go, as
+// installed files do: one that cannot be deleted keeps the removal to be started again.
 void UninstallRun::RemoveJournalAndBackups(ui::TDisplayScreen& screen) {
   if (!journal_) return;
   FileSystem& files = screen.services().files;
   const String backups = journal_->header.backup_dir;
-  for (const FindData& entry : files.FindFiles(backups + "*.*")) {
-    if (entry.attributes & faDirectory) continue;
-    if (files.DeleteFile(backups + entry.name)) screen.RunState().Log.Write("Removed backup " + backups + entry.name);
-  }
+  for (const FindData& entry : files.FindFiles(backups + "*.*"))
+    if (!(entry.attributes & faDirectory)) DeleteInstalledFile(screen, backups + entry.name);
   if (files.RemoveDirectory(ExcludeTrailingBackslash(backups)))
     screen.RunState().Log.Write("Removed folder " + ExcludeTrailingBackslash(backups));
-  const String path = uninstall_dir_ + transaction::kKeptJournalName;
-  if (files.DeleteFile(path)) screen.RunState().Log.Write("Removed file " + path);
+  DeleteInstalledFile(screen, uninstall_dir_ + transaction::kKeptJournalName);
 }
 
 void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
@@ -506,6 +504,13 @@ void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
     screen.Remove->SetEnabled(true);
     screen.Close();
     return;
+  }
+  // The batch written before the log could be read (or not at all) would leave the folders the
+  // install created above its own, or the program and its folder.
+  if (!batch_ || !batch_from_read_log_) {
+    if (batch_) services.files.DeleteFile(*batch_);
+    batch_.reset();
+    WriteBatch(screen, scope);
   }
   if (scope.files.empty()) {
     state.RunFailed = true;
@@ -570,6 +575,10 @@ void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
   // Files the log names by paths this removal does not own stay too, and with them the entry.
   const std::vector<String>& unowned = scope.UnownedPaths();
   removal_done_ = not_removed_.Empty() && unowned.empty();
+  if (removal_done_) {
+    RemoveJournalAndBackups(screen);
+    removal_done_ = not_removed_.Empty();
+  }
   if (!removal_done_) {
     state.RunFailed = true;
     screen.TextInfo2->SetCaption("Not Everything Could Be Removed: Start Again Later");
@@ -581,7 +590,6 @@ void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
                                      "), which the removal does not take; they were left in place");
   } else {
     EraseRegistration(screen);
-    RemoveJournalAndBackups(screen);
     if (services.files.DeleteFile(uninstall_dir_ + kUninstallLogName))
       log.Write("Removed file " + uninstall_dir_ + kUninstallLogName);
   }

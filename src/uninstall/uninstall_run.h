@@ -54,7 +54,7 @@ class UninstallRun : public ui::UninstallPreparer {
   bool RemovalDone() const { return removal_done_; }
 
  private:
-  void WriteBatch(ui::TDisplayScreen& screen);
+  void WriteBatch(ui::TDisplayScreen& screen, const RemovalScope& scope);
   void RemovalRun(ui::TDisplayScreen& screen);
   void StartPhase(ui::TDisplayScreen& screen, int phase);
   void Status(ui::TDisplayScreen& screen, const String& text);
@@ -78,6 +78,7 @@ class UninstallRun : public ui::UninstallPreparer {
   String uninstall_dir_;
   String uninstall_title_;
   std::optional<String> batch_;
+  bool batch_from_read_log_ = false;  // the batch knows which parent folders the install created
   bool removal_done_ = false;
   bool yes_to_all_ = false;
   install::PathSet not_removed_;  // installed files whose deletion failed

@@ -554,6 +554,57 @@ TEST_F(Uninstaller, InstallModeCleanupRemovesTheWorkDirectoryOnly) {
 namespace trevosa::uninstall {
 namespace {
 
+// One open or read that fails once, from the first of the removal on: the removal either
+// stops with nothing removed, or takes everything. A failed read of one section of the log
+// passed for a log without [Files]: the removal then took the files of the install folder and
+// the Add/Remove entry and deleted the log, and left the rest with nothing to remove it.
+TEST_F(Uninstaller, OneFailedOpenOrReadOfTheLogRemovesAllOrNothing) {
+  for (const sim::FaultKind kind : {sim::FaultKind::Open, sim::FaultKind::Read}) {
+    for (int n = 1; n <= 4; ++n) {
+      SCOPED_TRACE((kind == sim::FaultKind::Open ? "open #" : "read #") + std::to_string(n));
+      SetUp();  // the installed machine again, after a removal that took it
+      files().CreateDirectory("C:\\Tool Data");
+      Put(kDir + "tool.exe");
+      Put("C:\\Tool Data\\tool.dat");
+      WriteLog(Log({{"Files", {kDir + "*.*", "C:\\Tool Data\\tool.dat"}},
+                    {"Installed Files", {kDir + "setup.exe", kDir + "install.cfg", kDir + "tool.exe",
+                                         "C:\\Tool Data\\tool.dat"}},
+                    {"Created Folders", {kDir, "C:\\Tool Data\\"}}}));
+      Start({"Acme", "Tool"});
+      m_.machine().faults().FailNth(kind, n, OsError::AccessDenied);
+      PressStart();
+      m_.machine().faults().Clear();
+      End();
+      const bool registered = services().registry.KeyExists(RegRoot::LocalMachine, kKey);
+      for (const String& path : {kDir + "tool.exe", String("C:\\Tool Data\\tool.dat"), kDir + "uninstaller.cfg"})
+        EXPECT_EQ(files().FileExists(path), registered) << path;
+    }
+  }
+}
+
+// One open or read that fails once while the uninstaller starts up (a scanner holding the log
+// a moment): the removal the user then starts either takes all the install made, the folder it
+// created above its own included, or leaves all in place to be started again.
+TEST_F(Uninstaller, OneFailedOpenOrReadAtStartUpRemovesAllOrNothing) {
+  for (const sim::FaultKind kind : {sim::FaultKind::Open, sim::FaultKind::Read}) {
+    for (int n = 1; n <= 6; ++n) {
+      SCOPED_TRACE((kind == sim::FaultKind::Open ? "open #" : "read #") + std::to_string(n));
+      SetUp();  // the installed machine again, after a removal that took it
+      WriteLog(Log({{"Files", {kDir + "*.*"}},
+                    {"Installed Files", {kDir + "setup.exe", kDir + "install.cfg"}},
+                    {"Created Folders", {"C:\\Program Files\\Acme\\", kDir}}}));
+      m_.machine().faults().FailNth(kind, n, OsError::AccessDenied);
+      Start({"Acme", "Tool"});
+      m_.machine().faults().Clear();
+      if (screen().Remove->Visible()) PressStart();
+      End();
+      const bool registered = services().registry.KeyExists(RegRoot::LocalMachine, kKey);
+      EXPECT_EQ(files().DirectoryExists("C:\\Program Files\\Acme"), registered);
+      EXPECT_EQ(files().FileExists(kDir + "uninstaller.cfg"), registered);
+    }
+  }
+}
+
 // A log that is there but cannot be read would pass for one without the install's record: the
 // removal stops, removes nothing and leaves itself to be started again.
 TEST_F(Uninstaller, AnUnreadableLogStopsTheRemovalBeforeAnything) {
