@@ -300,6 +300,14 @@ class FaultWalk : public ::testing::Test {
             << what << ": the second removal";
       } else if (!UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), left_overs_).empty()) {
         ++stranded;
+        // With no removal left to start, nothing may stay once Windows has restarted but
+        // folders that would not go, and the program with its batch when the batch could not
+        // run. A shortcut, a key or a value left then has no one to remove it.
+        m.Restart();
+        for (const String& d : UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), left_overs_))
+          EXPECT_TRUE(StartsWith(d, "+ dir ") || StartsWith(d, "+ file c/WINDOWS/Temp/trevosa") ||
+                      (StartsWith(d, "+ file ") && EndsWith(d, "/setup.exe")))
+              << what << ": left with nothing to remove it: " << d;
       }
       return true;
     });
