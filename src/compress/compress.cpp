@@ -169,6 +169,8 @@ int TCompress::TestArchiveStream(File& Stream) {
     CheckStoredName(entry.name);
     ExpandEntry(nowhere, Stream, entry, method_id);
     ++tested;
+    // As when expanding: the next header follows the stored bytes, not what the decoder read.
+    SkipEntryData(Stream, entry);
     return true;
   });
   return tested;

@@ -260,16 +260,27 @@ TEST_F(ArchiveTest, CustomEntriesGoThroughTheExpandHandler) {
   EXPECT_EQ(Get("C:\\after"), "after");
 }
 
+// Expanding and testing alike. A test that read on from where the decoder stopped took the
+// padding for the next entry and decoded what it claimed (1.9 GB in the input a fuzzer found).
 TEST_F(ArchiveTest, NextEntryFollowsTheStoredBytesEvenWhenTheDecoderStopsEarly) {
   // The LZH entry's data carries padding its decoder never reads.
   String coded = author::EncodeLZH("hello");
+  EntryHeader phantom = Raw("", coLZH, 0);
+  phantom.expanded_size = 100;
   ArchiveWriter w("LZH");
   w.AddCoded(Info("first"), coded + String(9000, 'P'), coLZH, 5, ByteSum("hello", 5));
   w.AddFile(Info("second"), "world", coNone);
+  // An entry of a method no decoder knows reads none of its bytes.
+  ArchiveWriter padded("LZH");
+  padded.AddCoded(Info("odd"), EncodeEntryHeader(phantom), static_cast<TCompressionMethod>(9), 0, 0);
+  padded.AddFile(Info("after"), "world", coNone);
   compress.SetTargetPath("C:\\");
   Expand(w);
   EXPECT_EQ(Get("C:\\first"), "hello");
   EXPECT_EQ(Get("C:\\second"), "world");
+  EXPECT_EQ(compress.TestArchiveFile("C:\\a.qva"), 2);
+  Put("C:\\a.qva", padded.Bytes());
+  EXPECT_EQ(compress.TestArchiveFile("C:\\a.qva"), 2);
 }
 
 TEST_F(ArchiveTest, NegativeStoredSizeEndsTheArchive) {
