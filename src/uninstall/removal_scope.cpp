@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "base/exceptions.h"
 #include "install/uninstall_log_sections.h"
 #include "platform/portable/ini_text.h"
 #include "platform/windows_path.h"
-#include "base/exceptions.h"
 
 namespace trevosa::uninstall {
 
