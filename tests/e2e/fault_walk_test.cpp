@@ -245,13 +245,7 @@ class FaultWalk : public ::testing::Test {
             << what << " (the install failed and undid itself)";
         return true;
       }
-      EndedRun removal;
-      EXPECT_TRUE(Remove(m, removal)) << what;
-      EXPECT_TRUE(removal.ended_by_itself) << what << ": removal waits: " << removal.waiting_on << removal.escaped;
-      EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), left_overs_),
-                std::vector<String>{})
-          << what;
-      EXPECT_EQ(canaries_.Damaged(m.services().files), std::vector<String>{}) << what;
+      ExpectRemovalLeavesTheMachineAsBefore(m, what, left_overs_);
       return true;
     });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

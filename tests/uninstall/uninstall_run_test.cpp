@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "platform/sim/scripted_dialogs.h"
@@ -99,6 +100,17 @@ class Uninstaller : public ::testing::Test {
   bool RunLogHas(const String& line) {
     const auto lines = RunLogLines();
     return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+  // For n = 1 to last, of opens and then of reads: the installed machine afresh (after a
+  // removal that took it), then run(kind, n), which makes the nth call of that kind fail.
+  void EachOfTheFirstOpensAndReads(int last, const std::function<void(sim::FaultKind, int)>& run) {
+    for (const sim::FaultKind kind : {sim::FaultKind::Open, sim::FaultKind::Read}) {
+      for (int n = 1; n <= last; ++n) {
+        SCOPED_TRACE((kind == sim::FaultKind::Open ? "open #" : "read #") + std::to_string(n));
+        SetUp();
+        run(kind, n);
+      }
+    }
   }
   void CloseWindow() {
     driver_.reset();
@@ -559,50 +571,42 @@ namespace {
 // passed for a log without [Files]: the removal then took the files of the install folder and
 // the Add/Remove entry and deleted the log, and left the rest with nothing to remove it.
 TEST_F(Uninstaller, OneFailedOpenOrReadOfTheLogRemovesAllOrNothing) {
-  for (const sim::FaultKind kind : {sim::FaultKind::Open, sim::FaultKind::Read}) {
-    for (int n = 1; n <= 4; ++n) {
-      SCOPED_TRACE((kind == sim::FaultKind::Open ? "open #" : "read #") + std::to_string(n));
-      SetUp();  // the installed machine again, after a removal that took it
-      files().CreateDirectory("C:\\Tool Data");
-      Put(kDir + "tool.exe");
-      Put("C:\\Tool Data\\tool.dat");
-      WriteLog(Log({{"Files", {kDir + "*.*", "C:\\Tool Data\\tool.dat"}},
-                    {"Installed Files", {kDir + "setup.exe", kDir + "install.cfg", kDir + "tool.exe",
-                                         "C:\\Tool Data\\tool.dat"}},
-                    {"Created Folders", {kDir, "C:\\Tool Data\\"}}}));
-      Start({"Acme", "Tool"});
-      m_.machine().faults().FailNth(kind, n, OsError::AccessDenied);
-      PressStart();
-      m_.machine().faults().Clear();
-      End();
-      const bool registered = services().registry.KeyExists(RegRoot::LocalMachine, kKey);
-      for (const String& path : {kDir + "tool.exe", String("C:\\Tool Data\\tool.dat"), kDir + "uninstaller.cfg"})
-        EXPECT_EQ(files().FileExists(path), registered) << path;
-    }
-  }
+  EachOfTheFirstOpensAndReads(4, [&](sim::FaultKind kind, int n) {
+    files().CreateDirectory("C:\\Tool Data");
+    Put(kDir + "tool.exe");
+    Put("C:\\Tool Data\\tool.dat");
+    WriteLog(Log({{"Files", {kDir + "*.*", "C:\\Tool Data\\tool.dat"}},
+                  {"Installed Files", {kDir + "setup.exe", kDir + "install.cfg", kDir + "tool.exe",
+                                       "C:\\Tool Data\\tool.dat"}},
+                  {"Created Folders", {kDir, "C:\\Tool Data\\"}}}));
+    Start({"Acme", "Tool"});
+    m_.machine().faults().FailNth(kind, n, OsError::AccessDenied);
+    PressStart();
+    m_.machine().faults().Clear();
+    End();
+    const bool registered = services().registry.KeyExists(RegRoot::LocalMachine, kKey);
+    for (const String& path : {kDir + "tool.exe", String("C:\\Tool Data\\tool.dat"), kDir + "uninstaller.cfg"})
+      EXPECT_EQ(files().FileExists(path), registered) << path;
+  });
 }
 
 // One open or read that fails once while the uninstaller starts up (a scanner holding the log
 // a moment): the removal the user then starts either takes all the install made, the folder it
 // created above its own included, or leaves all in place to be started again.
 TEST_F(Uninstaller, OneFailedOpenOrReadAtStartUpRemovesAllOrNothing) {
-  for (const sim::FaultKind kind : {sim::FaultKind::Open, sim::FaultKind::Read}) {
-    for (int n = 1; n <= 6; ++n) {
-      SCOPED_TRACE((kind == sim::FaultKind::Open ? "open #" : "read #") + std::to_string(n));
-      SetUp();  // the installed machine again, after a removal that took it
-      WriteLog(Log({{"Files", {kDir + "*.*"}},
-                    {"Installed Files", {kDir + "setup.exe", kDir + "install.cfg"}},
-                    {"Created Folders", {"C:\\Program Files\\Acme\\", kDir}}}));
-      m_.machine().faults().FailNth(kind, n, OsError::AccessDenied);
-      Start({"Acme", "Tool"});
-      m_.machine().faults().Clear();
-      if (screen().Remove->Visible()) PressStart();
-      End();
-      const bool registered = services().registry.KeyExists(RegRoot::LocalMachine, kKey);
-      EXPECT_EQ(files().DirectoryExists("C:\\Program Files\\Acme"), registered);
-      EXPECT_EQ(files().FileExists(kDir + "uninstaller.cfg"), registered);
-    }
-  }
+  EachOfTheFirstOpensAndReads(6, [&](sim::FaultKind kind, int n) {
+    WriteLog(Log({{"Files", {kDir + "*.*"}},
+                  {"Installed Files", {kDir + "setup.exe", kDir + "install.cfg"}},
+                  {"Created Folders", {"C:\\Program Files\\Acme\\", kDir}}}));
+    m_.machine().faults().FailNth(kind, n, OsError::AccessDenied);
+    Start({"Acme", "Tool"});
+    m_.machine().faults().Clear();
+    if (screen().Remove->Visible()) PressStart();
+    End();
+    const bool registered = services().registry.KeyExists(RegRoot::LocalMachine, kKey);
+    EXPECT_EQ(files().DirectoryExists("C:\\Program Files\\Acme"), registered);
+    EXPECT_EQ(files().FileExists(kDir + "uninstaller.cfg"), registered);
+  });
 }
 
 // A log that is there but cannot be read would pass for one without the install's record: the
