@@ -30,12 +30,13 @@ void ResolveUninstallTitle(Services& services, const std::vector<String>& args, 
 namespace {
 
 // The text of the distribution's install.cfg: the file in the source directory, else the one
-// the program carries; empty when there is neither, or it cannot be read (the expander
-// reports a damaged program when it runs).
+// the program carries; empty when there is neither, or the program's own copy is damaged (the
+// expander reports that when it runs). Throws when the file in the source directory is there
+// and cannot be read.
 String InstallCfgText(Services& services, const String& source_dir, const String& program_file) {
   const String path = source_dir + "install.cfg";
+  if (services.files.FileExists(path)) return services.files.ReadWholeFile(path);
   try {
-    if (services.files.FileExists(path)) return services.files.ReadWholeFile(path);
     const String program = program_file.empty() ? source_dir + kProgramFileName : program_file;
     if (auto appended = OpenAppendedSetupFiles(services.files, program, source_dir)) {
       appended->Load();
@@ -57,7 +58,15 @@ void ChooseRunScope(Services& services, ProgramStart& start, const String& progr
   // InitRunState takes a command line that ends in a backslash or a colon as the source directory.
   const String joined = JoinArguments(s.args);
   const String source_dir = !joined.empty() && ExtractFileName(joined).empty() ? joined : s.start_dir;
-  const IniText ini(InstallCfgText(services, IncludeTrailingBackslash(source_dir), program_file));
+  String cfg_text;
+  try {
+    cfg_text = InstallCfgText(services, IncludeTrailingBackslash(source_dir), program_file);
+  } catch (const Exception& e) {
+    // Without it the scopes the distribution allows are unknown; nothing is done.
+    start.scope_refusal = ErrorText(e);
+    return;
+  }
+  const IniText ini(cfg_text);
   const String title = ini.GetUnquoted(config::kSetupScreen, "Text Line 1").value_or(kStartupTitle);
   const ScopeChoice choice =
       ChooseInstallScope(ScopeOfferOf(ini.GetUnquoted(config::kSetupScreen, kInstallScopeKey)), s.switches, title);

@@ -121,7 +121,8 @@ void TUNZIP::ExpandPayload() {
     ClearSegmentLists();
     state_.ExpandFailed = false;
     Close();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    state_.Log.Write("Stopped: " + ErrorText(e));
     screen_.services().dialogs.MessageBox(kExpandErrorMessage, kUnzipCaption, MsgButtons::OK);
     ClearSegmentLists();
     Close();

@@ -23,4 +23,9 @@ std::string FormatMessage(const std::string& format, const std::string& arg) {
   return r;
 }
 
+std::string ErrorText(const std::exception& e) {
+  if (const auto* os = dynamic_cast<const EOSError*>(&e); os && os->Code() != OsError::Other) return os->WithReason();
+  return e.what();
+}
+
 }  // namespace trevosa

@@ -36,6 +36,9 @@ class EOSError : public Exception {
   OsError code_;
 };
 
+// An error's text for logs and messages, with the system's reason where there is one.
+std::string ErrorText(const std::exception& e);
+
 #define TREVOSA_OS_EXCEPTION(Name)                                                       \
   class Name : public EOSError {                                                         \
    public:                                                                               \

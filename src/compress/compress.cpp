@@ -143,17 +143,17 @@ void TCompress::WalkEntries(File& stream, const std::function<bool(const EntryHe
 }
 
 void TCompress::ExpandArchiveStream(File& Stream, TStringList* Selection) {
-  TStringList written;
+  output_files_.Clear();
   WalkEntries(Stream, [&](const EntryHeader& entry, const String& method_id, bool& stop) {
     if (Selection && !NameInList(*Selection, entry.name)) {
       SkipEntryData(Stream, entry);
       return true;
     }
-    return ExpandOneEntry(Stream, entry, method_id, written, stop);
+    return ExpandOneEntry(Stream, entry, method_id, output_files_, stop);
   });
   if (Selection) {
     Selection->Clear();
-    for (const auto& line : written) Selection->Add(line.text);
+    for (const auto& line : output_files_) Selection->Add(line.text);
   }
 }
 
@@ -212,6 +212,7 @@ bool TCompress::ExpandOneEntry(File& stream, const EntryHeader& entry, const Str
   } catch (...) {
     output.reset();
     files_.SetAttributes(path, FileAttributesOf(entry));
+    written.Add(path);
     throw;
   }
   output.reset();

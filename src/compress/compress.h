@@ -64,6 +64,9 @@ class TCompress {
   // to case). Afterwards Selection holds the output paths written, in archive order.
   void ExpandArchiveFile(const String& ArchiveFileName, TStringList* Selection = nullptr);
   void ExpandArchiveStream(File& Stream, TStringList* Selection = nullptr);
+  // The output files the last expansion created, in archive order; one it broke off in
+  // part-way (and kept) included.
+  const TStringList& OutputFiles() const { return output_files_; }
 
   // Decodes every entry and tests its checksum and key, as expanding would, writing nothing.
   // Gives the number of entries tested; raises what expanding them would raise.
@@ -114,6 +117,7 @@ class TCompress {
  private:
   FileSystem& files_;
   String target_path_;
+  TStringList output_files_;
   std::unique_ptr<TCompThreadSafety> safety_;
 };
 

@@ -21,13 +21,8 @@ void ReadConfigLists(const TIniFile& ini, TRunState& state) {
 }
 
 void LoadInstallFileList(FileSystem& files, const String& dir, TRunState& state) {
-  String text;
-  try {
-    text = files.ReadWholeFile(dir + "finstall.cfg");
-  } catch (const Exception&) {
-    return;
-  }
-  state.InstallFileList.SetText(text);
+  const String path = dir + "finstall.cfg";
+  if (files.FileExists(path)) state.InstallFileList.SetText(files.ReadWholeFile(path));
 }
 
 }  // namespace trevosa::config

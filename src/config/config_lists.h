@@ -16,8 +16,8 @@ inline constexpr int32_t kMaxIniRegEntries = 4096;
 // DesktopEntries, in this order.
 void ReadConfigLists(const TIniFile& ini, TRunState& state);
 
-// Replaces InstallFileList by the lines of dir + "finstall.cfg"; a file that cannot be
-// read leaves the list as it was.
+// Replaces InstallFileList by the lines of dir + "finstall.cfg"; without that file the list
+// stays as it was. Throws when the file is there and cannot be read.
 void LoadInstallFileList(FileSystem& files, const String& dir, TRunState& state);
 
 }  // namespace trevosa::config

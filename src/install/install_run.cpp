@@ -39,12 +39,6 @@ String ValueTarget(const transaction::Record& r) {
   return "-";
 }
 
-// An error's text, with the system's reason where there is one.
-String ErrorText(const std::exception& e) {
-  if (const auto* os = dynamic_cast<const EOSError*>(&e); os && os->Code() != OsError::Other) return os->WithReason();
-  return e.what();
-}
-
 }  // namespace
 
 TInstallRun::TInstallRun(ui::TDisplayScreen& screen, TShortcuts& desktop_prop, transaction::Transaction& txn)
@@ -260,7 +254,9 @@ void TInstallRun::CreateDirectory(const String& dir) {
     log_.Write(kCreatedFoldersSection, created);
     Note("Created folder " + created);
   });
-  if (made) made_dirs_.Add(dir);
+  // A folder of the file list that could not be made would leave the application without it.
+  if (!made) throw EInOutError("Unable to create directory " + dir, services_.files.LastError());
+  made_dirs_.Add(dir);
 }
 
 bool TInstallRun::IsSystemDir(const String& dir) const {
@@ -403,8 +399,11 @@ void TInstallRun::ShortcutPhase() {
     Note("Created folder " + dir);
   };
   desktop_prop_.OnShortcutFile = [this](const String& link) { log_.Write(kInstalledFilesSection, link); };
+  // A shortcut that cannot be written ends the run: an install that reports success must have
+  // given the user the way to start the application.
   desktop_prop_.OnShortcutSaved = [this](const String& link, bool saved) {
-    Note((saved ? "Shortcut " : "Shortcut not saved ") + link + " -> " + desktop_prop_.RunProgram);
+    if (!saved) throw EInOutError("Cannot create the shortcut " + link, OsError::Other);
+    Note("Shortcut " + link + " -> " + desktop_prop_.RunProgram);
   };
 
   const ShellFolders g = ShellFolders::Of(services_);

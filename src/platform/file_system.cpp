@@ -28,6 +28,8 @@ String FileSystem::ReadWholeFile(const String& path, FileShare share) {
   return bytes;
 }
 
+String FileSystem::ReadFileIfExists(const String& path) { return FileExists(path) ? ReadWholeFile(path) : String(); }
+
 void FileSystem::WriteWholeFile(const String& path, std::string_view bytes) {
   auto file = CreateFile(path, FileShare::Exclusive);
   if (file->Write(bytes.data(), bytes.size()) != bytes.size())

@@ -115,6 +115,8 @@ class FileSystem {
   // Throws EFOpenError / EReadError. DenyNone reads a file another program has open, as a
   // running program's own files are.
   String ReadWholeFile(const String& path, FileShare share = FileShare::DenyWrite);
+  // Empty when there is no such file; one that is there and cannot be read throws as above.
+  String ReadFileIfExists(const String& path);
   void WriteWholeFile(const String& path, std::string_view bytes);  // throws EFCreateError / EWriteError
 };
 

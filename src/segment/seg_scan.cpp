@@ -48,7 +48,13 @@ String TSegCompress::ExpandListArchive() {
   SetTargetPath(seg_tmp_dir_ + "\\");
   TStringList written;
   ListArchiveFile(temp_archive_path_, written);
-  ExpandArchiveFile(temp_archive_path_, &written);
+  try {
+    ExpandArchiveFile(temp_archive_path_, &written);
+  } catch (...) {
+    // A list file of an expansion that broke off is of no use to any later run.
+    for (const auto& file : OutputFiles()) Files().DeleteFile(file.text);
+    throw;
+  }
   // A list archive that yields no file ends here with the list's index error.
   return written.Get(0);
 }

@@ -2,6 +2,7 @@
 #include "config/config_lists.h"
 #include "config/install_dir_config.h"
 #include "config/screen_config.h"
+#include "platform/loaded_profile.h"
 #include "setup/window_routines.h"
 #include "ui/bmp_file.h"
 #include "ui/display_screen.h"
@@ -23,8 +24,12 @@ void ApplyTextLine(TShadowLabel& label, const config::TextLineConfig& c) {
 
 }  // namespace
 
+// Throws when install.cfg or finstall.cfg is there and cannot be read: a setting left at its
+// default by a failed read would install something else than the author made.
 void TDisplayScreen::LoadSetupConfig(const String& dir) {
-  const TIniFile ini(services_.profiles, dir + "install.cfg");
+  const String cfg_path = dir + "install.cfg";
+  LoadedProfile cfg(services_.files.ReadFileIfExists(cfg_path));
+  const TIniFile ini(cfg, cfg_path);
   for (int i = 0; i < 4; ++i) ApplyTextLine(*TextInfo[static_cast<size_t>(i)], config::ReadTextLine(ini, i + 1));
 
   const config::ScreenConfig c = config::ReadScreenConfig(ini);

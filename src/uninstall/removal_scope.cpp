@@ -26,11 +26,9 @@ RemovalScope RemovalScope::Read(Services& services, const String& log_path) {
   // of names.
   String text;
   try {
-    if (services.files.FileExists(log_path)) text = services.files.ReadWholeFile(log_path);
-  } catch (const EOSError& e) {
-    scope.read_error_ = e.WithReason();
+    text = services.files.ReadFileIfExists(log_path);
   } catch (const Exception& e) {
-    scope.read_error_ = e.what();
+    scope.read_error_ = ErrorText(e);
   }
   IniText ini(text);
   scope.files = ini.KeyNames(install::kFilesSection);

@@ -335,6 +335,68 @@ class FaultWalk : public ::testing::Test {
     EXPECT_GT(points, 0);
   }
 
+  // The differences from a complete install are those of a missing logo or backdrop picture:
+  // the picture itself, and the log, journal and registered size that would have counted it.
+  bool OnlyAScreenPictureMissing(const std::vector<String>& differences) const {
+    const String registration = String("~ key [") + RegRootName(registration_root_) + "\\" + kUninstallKey + "]";
+    bool picture = false;
+    for (const String& d : differences) {
+      if (StartsWith(d, "- file ") && (EndsWith(d, "/logo.gif") || EndsWith(d, "/backdrop.bmp")))
+        picture = true;
+      else if (!(StartsWith(d, "~ file ") && (EndsWith(d, "/uninstaller.cfg") || EndsWith(d, "/install-journal.txt"))) &&
+               !SameTextAZ(d, registration))
+        return false;
+    }
+    return picture;
+  }
+
+  // An unattended install with the fault from its first operation on, while it reads its
+  // distribution, expands its payload and loads its configuration: it fails and has undone
+  // itself, or it succeeds and the machine equals the one a run without a fault leaves. A run
+  // that reports success with part of the install missing fails the walk.
+  void WalkTheUnattendedStart(const char* name) {
+    std::vector<String> args = install_args_;
+    args.push_back("/VERYSILENT");
+    {
+      auto good = Copy("fresh", root_.path() / "silent");
+      ASSERT_EQ(RunSetup(*good, kSampleSourceDir, "", args).exit_code, kExitSuccess);
+    }
+    const sim::MachineSnapshot installed = sim::MachineSnapshot::Take(root_.path() / "silent");
+    const auto start = std::chrono::steady_clock::now();
+    int points = 0, failed = 0;
+    Walk("fresh", [&](sim::SimMachine& m, FaultKind kind, int n, OsError error, const String& what) {
+      m.faults().FailNth(kind, n, error);
+      const ProgramRun run = RunSetup(m, kSampleSourceDir, "", args);
+      const bool hit = m.faults().Calls(kind) >= n;
+      m.faults().Clear();
+      if (!hit) return false;
+      ++points;
+      EXPECT_EQ(canaries_.Damaged(m.services().files), std::vector<String>{}) << what;
+      const sim::MachineSnapshot now = sim::MachineSnapshot::Take(m.dir());
+      if (run.exit_code != kExitSuccess) {
+        ++failed;
+        EXPECT_EQ(UnexplainedDifferences(before_, now, left_overs_), std::vector<String>{})
+            << what << " (the install failed, exit code " << run.exit_code << ")";
+      } else if (const std::vector<String> missing = UnexplainedDifferences(installed, now, left_overs_);
+                 kind == FaultKind::Delete || OnlyAScreenPictureMissing(missing)) {
+        // A temporary file that would not go stays in the temp folder. The screen's pictures are
+        // copied for the uninstaller's screen alone, and a copy that fails is passed over.
+        std::vector<LeftOver> left_overs = left_overs_;
+        for (const String& d : missing) {
+          EXPECT_TRUE(StartsWith(d, "+ file c/WINDOWS/Temp/") || OnlyAScreenPictureMissing(missing)) << what << ": " << d;
+          if (StartsWith(d, "+ ")) left_overs.push_back({d.substr(2), "a temporary file that would not go"});
+        }
+        ExpectRemovalLeavesTheMachineAsBefore(m, what, left_overs);
+      } else {
+        EXPECT_EQ(missing, std::vector<String>{}) << what << " (the install reported success)";
+      }
+      return true;
+    });
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%s: %d fault points (%d failed and were undone), %.1f s\n", name, points, failed, seconds);
+    EXPECT_GT(points, 0);
+  }
+
   TempDir root_;
   Canaries canaries_;
   sim::MachineSnapshot before_;
@@ -354,6 +416,15 @@ TEST_F(FaultWalk, EveryFaultOfTheInstallIsUndoneOrSurvived) { WalkTheInstall("in
 TEST_F(FaultWalk, EveryFaultOfAnInstallForTheUserIsUndoneOrSurvived) {
   ForTheCurrentUser();
   WalkTheInstall("per-user install walk");
+}
+
+// From its first operation on, an unattended install fails and undoes itself, or installs all
+// that a run without a fault installs.
+TEST_F(FaultWalk, EveryFaultOfAnUnattendedInstallFailsOrInstallsAll) { WalkTheUnattendedStart("unattended walk"); }
+
+TEST_F(FaultWalk, EveryFaultOfAnUnattendedInstallForTheUserFailsOrInstallsAll) {
+  ForTheCurrentUser();
+  WalkTheUnattendedStart("per-user unattended walk");
 }
 
 TEST_F(FaultWalk, EveryFaultOfTheRemovalLeavesTheUserAlone) { WalkTheRemoval("removal walk"); }

@@ -221,21 +221,31 @@ TEST(InstallRun, ACopyErrorUndoesTheWholeRun) {
 }
 
 // An error that ends the run is shown with its text and what the undoing did; the wizard stays
-// on the install page and the machine is as it was.
+// on the install page and the machine is as it was. An empty folder of the file list and a
+// shortcut are parts of the install as much as its files are: one that cannot be made ends
+// the run, instead of a "finished" install without it.
 TEST(InstallRun, ErrorThatEndsTheRunIsShownAndUndone) {
+  const String programs = "C:\\Documents and Settings\\User\\Start Menu\\Programs\\";
   struct Case {
     const char* name;
     const char* file_list;
     const char* sections;
-    bool fail_registry;
-    const char* message;
+    sim::FaultKind fault;
+    int nth;  // 0: no fault
+    bool users_file_named_like_the_program_folder;
+    String message;
   };
   const Case cases[] = {
-      {"file without a directory", "Installation Directory,C:\\a.txt\r\nC:\\b.txt\r\n", "", false,
-       "Unable to create directory"},
+      {"file without a directory", "Installation Directory,C:\\a.txt\r\nC:\\b.txt\r\n", "", sim::FaultKind::Open, 0,
+       false, "Unable to create directory"},
       {"registry key refused", "Installation Directory,C:\\a.txt\r\n",
-       "[INI\\Registry]\r\nCount=1\r\nINIREG 0=HKEY_LOCAL_MACHINE\\Software\\Acme,Tool,Path,C:\\Tool\r\n", true,
-       "Failed to create key Software\\Acme\\Tool"},
+       "[INI\\Registry]\r\nCount=1\r\nINIREG 0=HKEY_LOCAL_MACHINE\\Software\\Acme,Tool,Path,C:\\Tool\r\n",
+       sim::FaultKind::RegistryWrite, 1, false, "Failed to create key Software\\Acme\\Tool"},
+      {"empty folder refused", "Installation Directory,C:\\a.txt\r\nInstallation Directory,data,cache,\r\n", "",
+       sim::FaultKind::CreateDirectory, 3, false, "Unable to create directory C:\\Apps\\Tool\\data\\cache\\ (access denied)"},
+      {"shortcut's folder taken by a file", "Installation Directory,C:\\a.txt\r\n",
+       "[Desktop]\r\nTool,<InstallDir>\\a.txt,X,,,,Acme,\r\n", sim::FaultKind::Open, 0, true,
+       "Cannot create the shortcut " + programs + "Acme\\Tool.lnk"},
   };
   for (const Case& c : cases) {
     InstallFixture f;
@@ -243,16 +253,24 @@ TEST(InstallRun, ErrorThatEndsTheRunIsShownAndUndone) {
     f.FileList(c.file_list);
     f.Payload("a.txt", "a");
     f.Start();
-    if (c.fail_registry) f.machine().machine().faults().FailNth(sim::FaultKind::RegistryWrite, 1, OsError::AccessDenied);
+    if (c.users_file_named_like_the_program_folder) f.files().WriteWholeFile(programs + "Acme", "the user's own");
+    if (c.nth) f.machine().machine().faults().FailNth(c.fault, c.nth, OsError::AccessDenied);
     f.machine().machine().dialogs().ClearShown();
     f.InstallTo("C:\\Apps\\Tool");
+    f.machine().machine().faults().Clear();
     EXPECT_EQ(f.Page(), ui::kInstallPage) << c.name;
     const auto& shown = f.machine().machine().dialogs().shown();
     ASSERT_EQ(shown.size(), 1u) << c.name;
-    EXPECT_EQ(shown[0].text, String(c.message) + kUndoneText) << c.name;
+    EXPECT_EQ(shown[0].text, c.message + kUndoneText) << c.name;
     EXPECT_EQ(shown[0].caption, "Trevosa") << c.name;
     EXPECT_FALSE(f.files().DirectoryExists("C:\\Apps")) << c.name;
     EXPECT_FALSE(f.machine().services().registry.KeyExists(RegRoot::LocalMachine, "Software\\Acme")) << c.name;
+    EXPECT_FALSE(f.machine().services().registry.KeyExists(
+        RegRoot::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Acme Tool"))
+        << c.name;
+    if (c.users_file_named_like_the_program_folder) {
+      EXPECT_EQ(f.files().ReadWholeFile(programs + "Acme"), "the user's own") << c.name;
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "config/config_lists.h"
 #include "config/screen_config.h"
 #include "screen_fixture.h"
@@ -168,6 +170,43 @@ TEST(LoadSetupConfig, Lists) {
   ASSERT_EQ(st.TargetDirList.Count(), 2);
   EXPECT_EQ(st.TargetDirList.Get(0), "C:\\Program Files\\Trevosa\\app.exe");
   EXPECT_EQ(st.TargetDirList.Get(1), "C:\\WINDOWS\\System\\a.dll");
+}
+
+// One failed open or read of install.cfg or finstall.cfg (a scanner holding the file a moment)
+// stops the load, or the load is the same as one without the fault: never a setting left at
+// its default or a file list cut short while the install goes on.
+TEST(LoadSetupConfig, OneFailedOpenOrReadLoadsAllOrThrows) {
+  const String dir = "C:\\Work\\";
+  auto load = [&](sim::FaultKind kind, int n) -> std::optional<String> {
+    ScreenFixture f;
+    FileSystem& files = f.machine().files();
+    files.CreateDirectory("C:\\Work");
+    files.WriteWholeFile(dir + "install.cfg",
+                         "[Setup Screen]\r\nText Line 1=Acme Tool\r\nMain Directory=Acme\\Tool\r\nFrom Color=255\r\n"
+                         "[INI\\Registry]\r\nCount=1\r\nINIREG 0=app.ini,Main,Key,Value\r\n"
+                         "[Desktop]\r\nApp,<InstallDir>\\app.exe,X,,X,C:\\Work\\app.exe,My App,\r\n");
+    files.WriteWholeFile(dir + "finstall.cfg", "Installation Directory,C:\\Work\\app.exe\r\n");
+    if (n > 0) f.machine().machine().faults().FailNth(kind, n, OsError::AccessDenied);
+    try {
+      f.screen().LoadSetupConfig(dir);
+    } catch (const Exception&) {
+      return std::nullopt;
+    }
+    const TRunState& st = f.state();
+    return f.screen().TextInfo1->Caption() + "|" + f.screen().Main_Dir->Text() + "|" +
+           std::to_string(f.screen().SetupScreen->ColorStart()) + "|" + std::to_string(st.IniRegEntries.Count()) +
+           "|" + std::to_string(st.DesktopEntries.Count()) + "|" + std::to_string(st.TargetDirList.Count());
+  };
+  const std::optional<String> whole = load(sim::FaultKind::Read, 0);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(*whole, "Acme Tool|C:\\Program Files\\Acme\\Tool\\|255|1|1|1");
+  for (const sim::FaultKind kind : {sim::FaultKind::Open, sim::FaultKind::Read})
+    for (int n = 1; n <= 6; ++n) {
+      const std::optional<String> loaded = load(kind, n);
+      if (loaded) {
+        EXPECT_EQ(*loaded, *whole) << "call #" << n << " of kind " << static_cast<int>(kind) << " failed";
+      }
+    }
 }
 
 TEST(LoadSetupConfig, IniRegistryCountRules) {

@@ -135,4 +135,23 @@ String StripProfileQuotes(const String& value) {
   return value;
 }
 
+String ProfileString(const IniText& ini, const String& section, const String& key, const String& def) {
+  auto value = ini.Get(section, key);
+  String result = value ? StripProfileQuotes(*value) : Trim(def);
+  if (result.size() > 2047) result.resize(2047);
+  return result;
+}
+
+std::vector<String> ProfileKeyNames(const IniText& ini, const String& section) {
+  // The service returns the names NUL-separated in a 16384-byte buffer.
+  size_t used = 0;
+  std::vector<String> fitting;
+  for (const String& n : ini.KeyNames(section)) {
+    if (used + n.size() + 1 >= 16384) break;
+    used += n.size() + 1;
+    fitting.push_back(n);
+  }
+  return fitting;
+}
+
 }  // namespace trevosa

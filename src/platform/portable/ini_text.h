@@ -39,4 +39,10 @@ class IniText {
 // Removes one pair of matching enclosing quotes (" or '), as profile reads do.
 String StripProfileQuotes(const String& value);
 
+// What a profile read of the text gives: the value without its enclosing quotes, or def
+// trimmed when the section or key is absent; at most 2047 characters.
+String ProfileString(const IniText& ini, const String& section, const String& key, const String& def);
+// The section's key names as a profile read gives them: those that fit its 16384-byte buffer.
+std::vector<String> ProfileKeyNames(const IniText& ini, const String& section);
+
 }  // namespace trevosa

@@ -19,10 +19,10 @@ String SimProfileStore::Resolve(const String& file) {
   return absolute ? file : files_.GetWindowsDirectory() + "\\" + file;
 }
 
+// A file that cannot be read reads as empty: every key gives its default, as with the service.
 String SimProfileStore::Load(const String& path) {
-  if (!files_.FileExists(path)) return String();
   try {
-    return files_.ReadWholeFile(path);
+    return files_.ReadFileIfExists(path);
   } catch (const Exception&) {
     return String();
   }
@@ -30,20 +30,18 @@ String SimProfileStore::Load(const String& path) {
 
 String SimProfileStore::GetString(const String& file, const String& section, const String& key,
                                   const String& def) {
-  IniText ini(Load(Resolve(file)));
-  auto value = ini.Get(section, key);
-  String result = value ? StripProfileQuotes(*value) : Trim(def);
-  if (result.size() > 2047) result.resize(2047);
-  return result;
+  return ProfileString(IniText(Load(Resolve(file))), section, key, def);
 }
 
+// A file that is there and cannot be read is not written: the write would replace its other
+// entries by nothing, and the service reports the failure instead.
 template <typename Edit>
 bool SimProfileStore::Modify(const String& file, Edit edit) {
   if (faults_.Next(FaultKind::ProfileWrite) != OsError::None) return false;
   String path = Resolve(file);
-  IniText ini(Load(path));
-  if (!edit(ini)) return true;
   try {
+    IniText ini(files_.ReadFileIfExists(path));
+    if (!edit(ini)) return true;
     files_.WriteWholeFile(path, ini.Text());
     return true;
   } catch (const Exception&) {
@@ -68,16 +66,7 @@ bool SimProfileStore::DeleteSection(const String& file, const String& section) {
 }
 
 std::vector<String> SimProfileStore::GetKeyNames(const String& file, const String& section) {
-  std::vector<String> names = IniText(Load(Resolve(file))).KeyNames(section);
-  // The service returns the names NUL-separated in a 16384-byte buffer.
-  size_t used = 0;
-  std::vector<String> fitting;
-  for (const String& n : names) {
-    if (used + n.size() + 1 >= 16384) break;
-    used += n.size() + 1;
-    fitting.push_back(n);
-  }
-  return fitting;
+  return ProfileKeyNames(IniText(Load(Resolve(file))), section);
 }
 
 // ---- registry ----
