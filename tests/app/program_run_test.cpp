@@ -95,10 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {kError}},
         FailCase{"install_cfg_unreadable",
                  nullptr,
-                 // Held open by another program.
+                 // Held open by another program: the scopes it allows are unknown, and the
+                 // program stops before it expands anything.
                  [](Machine& m) { m.tm.machine().SetInUse("C:\\DIST\\install.cfg", true); },
                  "answer ok\n",
-                 {kError}},
+                 {"Cannot open file C:\\DIST\\install.cfg (in use by another program)"}},
         FailCase{"template_leads_out_of_work_dir",
                  [](Distribution& d) { d.archives[0].template_text = "c:\\..\\..\\evil\\*.*"; },
                  nullptr,
