@@ -141,6 +141,15 @@ class FaultWalk : public ::testing::Test {
                            "Windows' list, not the application's"});
   }
 
+  // From here on the distribution is one setup.exe that carries its setup files.
+  void ForTheOneFileProgram() {
+    {
+      sim::SimMachine m(root_.path() / "fresh");
+      MakeOneFileProgram(m, kSampleSourceDir);
+    }
+    before_ = sim::MachineSnapshot::Take(root_.path() / "fresh");
+  }
+
   bool Registered(sim::SimMachine& m) {
     return m.services().registry.QueryValue(registration_root_, kUninstallKey, "UninstallString").has_value();
   }
@@ -425,6 +434,12 @@ TEST_F(FaultWalk, EveryFaultOfAnUnattendedInstallFailsOrInstallsAll) { WalkTheUn
 TEST_F(FaultWalk, EveryFaultOfAnUnattendedInstallForTheUserFailsOrInstallsAll) {
   ForTheCurrentUser();
   WalkTheUnattendedStart("per-user unattended walk");
+}
+
+// The same from one setup.exe that carries its setup files, as fleets deploy it.
+TEST_F(FaultWalk, EveryFaultOfAnUnattendedOneFileInstallFailsOrInstallsAll) {
+  ForTheOneFileProgram();
+  WalkTheUnattendedStart("one-file unattended walk");
 }
 
 TEST_F(FaultWalk, EveryFaultOfTheRemovalLeavesTheUserAlone) { WalkTheRemoval("removal walk"); }

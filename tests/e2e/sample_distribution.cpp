@@ -6,6 +6,7 @@
 #include "author/archive_writer.h"
 #include "author/segment_writer.h"
 #include "platform/portable/ini_text.h"
+#include "segment/appended_parts.h"
 
 #include "support/temp_machine.h"
 #include "support/tool_run.h"
@@ -103,6 +104,24 @@ void PlacePayload(sim::SimMachine& machine, const String& work_dir) {
   const fs::path to = machine.HostPath(work_dir);
   fs::create_directories(to);
   fs::copy(SampleDistributionDir() / "payload", to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+void MakeOneFileProgram(sim::SimMachine& machine, const String& source_dir) {
+  const fs::path dir = machine.HostPath(source_dir);
+  std::vector<fs::path> carried;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.is_regular_file() && entry.path().filename() != "setup.exe") carried.push_back(entry.path());
+  std::sort(carried.begin(), carried.end());
+  std::vector<std::pair<String, uint64_t>> table;
+  String parts;
+  for (const fs::path& file : carried) {
+    const String bytes = ReadHostBytes(file);
+    table.emplace_back(file.filename().string(), bytes.size());
+    parts += bytes;
+    fs::remove(file);
+  }
+  std::ofstream(dir / "setup.exe", std::ios::binary | std::ios::trunc)
+      << ReadHostBytes(SourcePath("tests/data/pe/orbitrt-1.dll")) + EncodeAppendedTable(table) + parts;
 }
 
 }  // namespace trevosa::test

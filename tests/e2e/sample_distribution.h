@@ -43,4 +43,8 @@ void SetSampleScope(sim::SimMachine& machine, const String& source_dir, const Sa
 // backslash), as the bootstrap expander leaves it.
 void PlacePayload(sim::SimMachine& machine, const String& work_dir);
 
+// Turns the distribution in source_dir into one setup.exe: a program image that carries every
+// other file of the folder appended to it, as the builder writes one; those files go.
+void MakeOneFileProgram(sim::SimMachine& machine, const String& source_dir);
+
 }  // namespace trevosa::test
