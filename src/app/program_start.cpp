@@ -52,7 +52,12 @@ String InstallCfgText(Services& services, const String& source_dir, const String
 void ChooseRunScope(Services& services, ProgramStart& start, const String& program_file) {
   ui::StartInfo& s = start.start;
   if (s.uninstall_mode) {
-    s.scope = uninstall::LogScope(services, IncludeTrailingBackslash(s.start_dir));
+    try {
+      s.scope = uninstall::LogScope(services, IncludeTrailingBackslash(s.start_dir));
+    } catch (const Exception& e) {
+      // Nothing is removed; the removal can be started again.
+      start.scope_refusal = ErrorText(e);
+    }
     return;
   }
   // InitRunState takes a command line that ends in a backslash or a colon as the source directory.

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "install/uninstall_log_sections.h"
+#include "platform/portable/ini_text.h"
 #include "setup/registry.h"
 #include "setup/run_state.h"
 #include "setup/window_routines.h"
@@ -28,8 +29,8 @@ String LogTitle(Services& services, const String& dir) {
 }
 
 InstallScope LogScope(Services& services, const String& dir) {
-  const TIniFile log(services.profiles, dir + kUninstallLogName);
-  const String scope = log.ReadString(install::kNameSection, install::kScopeKey, "");
+  const IniText log(services.files.ReadWholeFile(dir + kUninstallLogName));
+  const String scope = log.GetUnquoted(install::kNameSection, install::kScopeKey).value_or("");
   return SameTextAZ(scope, install::kUserScope) ? InstallScope::User : InstallScope::Machine;
 }
 
@@ -577,6 +578,9 @@ void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
   removal_done_ = not_removed_.Empty() && unowned.empty();
   if (removal_done_) {
     RemoveJournalAndBackups(screen);
+    // The log goes last, before the entry: a log that would not go keeps the entry, so that
+    // the removal can be started again to finish, instead of a folder no removal knows of.
+    if (not_removed_.Empty()) DeleteInstalledFile(screen, uninstall_dir_ + kUninstallLogName);
     removal_done_ = not_removed_.Empty();
   }
   if (!removal_done_) {
@@ -590,8 +594,6 @@ void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
                                      "), which the removal does not take; they were left in place");
   } else {
     EraseRegistration(screen);
-    if (services.files.DeleteFile(uninstall_dir_ + kUninstallLogName))
-      log.Write("Removed file " + uninstall_dir_ + kUninstallLogName);
   }
   // Parents the install created around what it used (C:\Apps of C:\Apps\Tool) are named by no
   // [Files] or [Folder] key; they go too once empty.

@@ -33,6 +33,7 @@ String UninstallStringDirectory(const String& value);
 // The title the uninstall log in dir (with trailing backslash) names; empty without one.
 String LogTitle(Services& services, const String& dir);
 // The scope of the install the uninstall log in dir (with trailing backslash) describes.
+// Throws when the log cannot be read: a guess would look for the wrong registration.
 InstallScope LogScope(Services& services, const String& dir);
 // The UninstallString registered for title below root; empty when the key or a string value is missing.
 String RegisteredUninstallString(Services& services, const String& title, RegRoot root = RegRoot::LocalMachine);

@@ -187,6 +187,32 @@ TEST(ProgramStart, AOneFileSetupTakesItsScopeFromTheInstallCfgItCarries) {
   EXPECT_TRUE(StartsWith(*start.scope_refusal, "\"Acme App\" can only be installed for the current user.")) << *start.scope_refusal;
 }
 
+// The scope is a promise of what to look for: a file the program cannot read (held by another
+// program) gives none, and the program refuses to start rather than guess "all users", which
+// would look for the wrong Add/Remove entry or ask for rights it does not need.
+TEST(ProgramStart, AnUnreadableScopeSourceRefusesTheStart) {
+  struct Case {
+    const char* name;
+    String file;  // held by another program
+    String start_dir;
+  };
+  const Case cases[] = {{"the distribution's install.cfg", "C:\\Dist\\install.cfg", "C:\\Dist"},
+                        {"the uninstall log", "C:\\Apps\\Acme\\uninstaller.cfg", "C:\\Apps\\Acme"}};
+  for (const Case& c : cases) {
+    trevosa::test::TempMachine tm;
+    tm.files().CreateDirectory("C:\\Dist");
+    tm.files().CreateDirectory("C:\\Apps");
+    tm.files().CreateDirectory("C:\\Apps\\Acme");
+    tm.files().WriteWholeFile("C:\\Dist\\install.cfg", "[Setup Screen]\r\nText Line 1=Acme App\r\nInstall Scope=User\r\n");
+    tm.files().WriteWholeFile("C:\\Apps\\Acme\\uninstaller.cfg", "[Name]\r\nTitle=Acme App\r\nScope=User\r\n");
+    tm.machine().SetInUse(c.file, true);
+    tm.files().SetCurrentDirectory(c.start_dir);
+    const ProgramStart start = StartProgram(tm.services(), {"/VERYSILENT"});
+    ASSERT_TRUE(start.scope_refusal) << c.name;
+    EXPECT_EQ(*start.scope_refusal, "Cannot open file " + c.file + " (in use by another program)") << c.name;
+  }
+}
+
 // Windows splits the elevated copy's command line back into the words the program was given.
 TEST(ElevatedCopy, ParametersSplitBackIntoTheSameArguments) {
   trevosa::test::TempMachine tm;

@@ -196,6 +196,11 @@ class FaultWalk : public ::testing::Test {
     }
   }
 
+  // The machine offers the removal: its Add/Remove entry, or the uninstall log in the folder.
+  bool Offered(sim::SimMachine& m) {
+    return Registered(m) || m.services().files.FileExists(install_dir_ + "uninstaller.cfg");
+  }
+
   // The removal as the user starts it: the registered command, or else the installed setup.exe.
   // False when the machine offers neither.
   bool Remove(sim::SimMachine& m, EndedRun& run) {
@@ -296,6 +301,13 @@ class FaultWalk : public ::testing::Test {
       EXPECT_EQ(canaries_.Damaged(m.services().files), std::vector<String>{}) << what;
       // When the machine still offers the removal, a second one without faults finishes it.
       EndedRun again;
+      // A removal that reports success (or success once Windows restarts) has nothing left for
+      // another removal; one that failed says so.
+      if (removal.exit_code == kExitRestartNeeded) m.Restart();
+      if (removal.exit_code == kExitSuccess || removal.exit_code == kExitRestartNeeded) {
+        EXPECT_FALSE(Offered(m)) << what << ": the removal reported success (exit code " << removal.exit_code
+                                 << ") and the machine still offers it";
+      }
       if (Remove(m, again)) {
         ++retried;
         EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m.dir()), left_overs_),
