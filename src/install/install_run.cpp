@@ -9,7 +9,7 @@
 #include "install/shared_files.h"
 #include "install/registry_entries.h"
 #include "install/shortcut_log.h"
-#include "install/uninstall_log_sections.h"
+#include "setup/uninstall_log_sections.h"
 #include "install/uninstall_registration.h"
 #include "setup/per_user_limits.h"
 #include "setup/routines.h"

@@ -1,7 +1,8 @@
 #include "install/previous_install.h"
 
-#include "install/uninstall_log_sections.h"
+#include "setup/uninstall_log_sections.h"
 #include "platform/portable/ini_text.h"
+#include "setup/earlier_install.h"
 #include "transaction/transaction.h"
 
 namespace trevosa::install {
@@ -16,8 +17,7 @@ PreviousInstall ReadPreviousInstall(FileSystem& files, const String& log_path, c
   const String text = files.ReadWholeFile(log_path);
   // Read as a whole: the profile service gives at most 16 KB of key names per section.
   const IniText log(text);
-  auto logged_title = log.Get(kNameSection, kTitleKey);
-  if (!logged_title || StripProfileQuotes(*logged_title) != title) return previous;
+  if (!LogNamesTitle(log, title)) return previous;
   for (const String& dir : log.KeyNames(kCreatedFoldersSection))
     if (files.DirectoryExists(dir)) previous.created_folders.push_back(dir);
   for (const String& file : log.KeyNames(kInstalledFilesSection)) {

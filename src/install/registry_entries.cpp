@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "install/uninstall_log_sections.h"
+#include "setup/uninstall_log_sections.h"
 #include "setup/registry.h"
 #include "setup/routines.h"
 #include "setup/window_routines.h"

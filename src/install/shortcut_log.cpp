@@ -1,6 +1,6 @@
 #include "install/shortcut_log.h"
 
-#include "install/uninstall_log_sections.h"
+#include "setup/uninstall_log_sections.h"
 
 namespace trevosa::install {
 

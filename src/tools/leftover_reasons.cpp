@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "install/uninstall_log_sections.h"
+#include "setup/uninstall_log_sections.h"
 #include "platform/portable/ini_text.h"
 
 namespace trevosa::tool {

@@ -7,7 +7,7 @@
 #include "app/windowless_front_end.h"
 #include "config/screen_config.h"
 #include "install/directories.h"
-#include "install/uninstall_log_sections.h"
+#include "setup/uninstall_log_sections.h"
 #include "install/uninstall_registration.h"
 #include "platform/sim/command_line.h"
 #include "platform/sim/machine_settings.h"

@@ -1,4 +1,5 @@
 // The wizard's page flow and the shortcut list with its summary.
+#include "setup/earlier_install.h"
 #include "setup/install_dir_check.h"
 #include "setup/routines.h"
 #include "setup/window_routines.h"
@@ -104,13 +105,21 @@ void TDisplayScreen::Next1Click() {
     }
     const String& dir = check.dir;
     SetInstallDir(EndsWith(typed, "\\") || EndsWith(typed, "/") ? dir + "\\" : dir);
-    // Unattended, only a folder the administrator named with /DIR is used when it holds files.
-    if (HoldsFiles(services_.files, dir) &&
-        !(state_.Switches.Unattended()
-              ? state_.Switches.dir.has_value()
-              : services_.dialogs.MessageBox("The folder " + dir + " already holds files. Install into it anyway?",
-                                             kDirectoryCaption, MsgButtons::YesNo) == MsgResult::Yes))
-      return;
+    // Unattended, a folder that holds files is used when the administrator named it with /DIR,
+    // or when it holds an earlier install of this application: an upgrade or a repair, which
+    // deployment tools start with the switches they always give.
+    if (HoldsFiles(services_.files, dir)) {
+      if (!state_.Switches.Unattended()) {
+        if (services_.dialogs.MessageBox("The folder " + dir + " already holds files. Install into it anyway?",
+                                         kDirectoryCaption, MsgButtons::YesNo) != MsgResult::Yes)
+          return;
+      } else if (!state_.Switches.dir && !HoldsInstallOf(services_.files, dir + "\\", TextInfo1->Caption())) {
+        state_.Log.Write("Stopped: the folder " + dir +
+                         " already holds files, and not of an earlier install of this application; unattended, "
+                         "setup installs into such a folder only when /DIR names it");
+        return;
+      }
+    }
     if (state_.DisplayDesktopOptions) {
       Notebook1->SetPageIndex(kShortcutPage);
     } else {

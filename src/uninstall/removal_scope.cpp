@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/exceptions.h"
-#include "install/uninstall_log_sections.h"
+#include "setup/uninstall_log_sections.h"
 #include "platform/portable/ini_text.h"
 #include "platform/windows_path.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "install/uninstall_log_sections.h"
+#include "setup/uninstall_log_sections.h"
 #include "platform/portable/ini_text.h"
 #include "setup/registry.h"
 #include "setup/run_state.h"

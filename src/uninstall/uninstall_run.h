@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "install/uninstall_log_sections.h"
+#include "setup/uninstall_log_sections.h"
 #include "install/path_set.h"
 #include "install/uninstall_registration.h"
 #include "platform/services.h"

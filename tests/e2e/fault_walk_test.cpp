@@ -357,13 +357,17 @@ class FaultWalk : public ::testing::Test {
   }
 
   // The differences from a complete install are those of a missing logo or backdrop picture:
-  // the picture itself, and the log, journal and registered size that would have counted it.
+  // the picture itself (over an earlier install, its old copy is among the backups), and the
+  // log, journal and registered size that would have counted it.
   bool OnlyAScreenPictureMissing(const std::vector<String>& differences) const {
     const String registration = String("~ key [") + RegRootName(registration_root_) + "\\" + kUninstallKey + "]";
     bool picture = false;
     for (const String& d : differences) {
-      if (StartsWith(d, "- file ") && (EndsWith(d, "/logo.gif") || EndsWith(d, "/backdrop.bmp")))
-        picture = true;
+      const bool a_picture = EndsWith(d, "/logo.gif") || EndsWith(d, "/backdrop.bmp") ||
+                             (d.find("/install-backup/") != String::npos &&
+                              (EndsWith(d, " logo.gif") || EndsWith(d, " backdrop.bmp")));
+      if (a_picture && (StartsWith(d, "- file ") || StartsWith(d, "+ file ")))
+        picture = picture || StartsWith(d, "- file ");
       else if (!(StartsWith(d, "~ file ") && (EndsWith(d, "/uninstaller.cfg") || EndsWith(d, "/install-journal.txt"))) &&
                !SameTextAZ(d, registration))
         return false;
@@ -375,17 +379,25 @@ class FaultWalk : public ::testing::Test {
   // distribution, expands its payload and loads its configuration: it fails and has undone
   // itself, or it succeeds and the machine equals the one a run without a fault leaves. A run
   // that reports success with part of the install missing fails the walk.
-  void WalkTheUnattendedStart(const char* name) {
+  void WalkTheUnattendedStart(const char* name, bool over_an_install = false) {
     std::vector<String> args = install_args_;
     args.push_back("/VERYSILENT");
     {
       auto good = Copy("fresh", root_.path() / "silent");
       ASSERT_EQ(RunSetup(*good, kSampleSourceDir, "", args).exit_code, kExitSuccess);
     }
-    const sim::MachineSnapshot installed = sim::MachineSnapshot::Take(root_.path() / "silent");
+    // Over an install, the walk starts from the machine with the first install, and the second
+    // install without a fault is the one to equal.
+    const String start_from = over_an_install ? "silent" : "fresh";
+    const sim::MachineSnapshot as_before = sim::MachineSnapshot::Take(root_.path() / start_from);
+    if (over_an_install) {
+      auto good = Copy("silent", root_.path() / "again");
+      ASSERT_EQ(RunSetup(*good, kSampleSourceDir, "", args).exit_code, kExitSuccess);
+    }
+    const sim::MachineSnapshot installed = sim::MachineSnapshot::Take(root_.path() / (over_an_install ? "again" : "silent"));
     const auto start = std::chrono::steady_clock::now();
     int points = 0, failed = 0;
-    Walk("fresh", [&](sim::SimMachine& m, FaultKind kind, int n, OsError error, const String& what) {
+    Walk(start_from, [&](sim::SimMachine& m, FaultKind kind, int n, OsError error, const String& what) {
       m.faults().FailNth(kind, n, error);
       const ProgramRun run = RunSetup(m, kSampleSourceDir, "", args);
       const bool hit = m.faults().Calls(kind) >= n;
@@ -396,15 +408,16 @@ class FaultWalk : public ::testing::Test {
       const sim::MachineSnapshot now = sim::MachineSnapshot::Take(m.dir());
       if (run.exit_code != kExitSuccess) {
         ++failed;
-        EXPECT_EQ(UnexplainedDifferences(before_, now, left_overs_), std::vector<String>{})
+        EXPECT_EQ(UnexplainedDifferences(as_before, now, left_overs_), std::vector<String>{})
             << what << " (the install failed, exit code " << run.exit_code << ")";
       } else if (const std::vector<String> missing = UnexplainedDifferences(installed, now, left_overs_);
                  kind == FaultKind::Delete || OnlyAScreenPictureMissing(missing)) {
-        // A temporary file that would not go stays in the temp folder. The screen's pictures are
-        // copied for the uninstaller's screen alone, and a copy that fails is passed over.
+        // A file that would not go stays (a temporary one, an earlier install's backup), and
+        // the removal takes what is the application's. The screen's pictures are copied for the
+        // uninstaller's screen alone, and a copy that fails is passed over.
         std::vector<LeftOver> left_overs = left_overs_;
         for (const String& d : missing) {
-          EXPECT_TRUE(StartsWith(d, "+ file c/WINDOWS/Temp/") || OnlyAScreenPictureMissing(missing)) << what << ": " << d;
+          EXPECT_TRUE(StartsWith(d, "+ file ") || OnlyAScreenPictureMissing(missing)) << what << ": " << d;
           if (StartsWith(d, "+ ")) left_overs.push_back({d.substr(2), "a temporary file that would not go"});
         }
         ExpectRemovalLeavesTheMachineAsBefore(m, what, left_overs);
@@ -446,6 +459,12 @@ TEST_F(FaultWalk, EveryFaultOfAnUnattendedInstallFailsOrInstallsAll) { WalkTheUn
 TEST_F(FaultWalk, EveryFaultOfAnUnattendedInstallForTheUserFailsOrInstallsAll) {
   ForTheCurrentUser();
   WalkTheUnattendedStart("per-user unattended walk");
+}
+
+// The same over an install of the same version (a repair; an upgrade takes the same path): it
+// fails and the first install is as it was, or it succeeds as a second install without a fault.
+TEST_F(FaultWalk, EveryFaultOfAnUnattendedInstallOverTheFirstFailsOrInstallsAll) {
+  WalkTheUnattendedStart("unattended reinstall walk", true);
 }
 
 // The same from one setup.exe that carries its setup files, as fleets deploy it.

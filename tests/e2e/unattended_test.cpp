@@ -190,6 +190,29 @@ TEST_P(UnattendedEnd, GivesItsExitCode) {
   EXPECT_TRUE(machine_.machine().dialogs().shown().empty());
 }
 
+// A second unattended install into the folder of the first (a repair, or an upgrade as
+// "winget upgrade" starts it: /VERYSILENT and no /DIR) goes on: the folder holds this
+// application's install. A folder of anything else is refused, and the run log says why.
+TEST_F(Unattended, AnInstallOverTheSameApplicationGoesOnAndAnotherFolderIsRefusedWithItsReason) {
+  ASSERT_EQ(RunSetup(machine_.machine(), kSampleSourceDir, "", {"/VERYSILENT"}).exit_code, kExitSuccess);
+  EXPECT_EQ(RunSetup(machine_.machine(), kSampleSourceDir, "", {"/VERYSILENT", "/LOG=C:\\again.log"}).exit_code,
+            kExitSuccess);
+  EXPECT_TRUE(machine_.services().registry.KeyExists(RegRoot::LocalMachine, kUninstallKey));
+
+  const String installed_log = "C:\\Program Files\\Orbit Labs\\Orbit Notes\\uninstaller.cfg";
+  IniText other(files().ReadWholeFile(installed_log));
+  other.Set("Name", "Title", "Orbit Notes Beta");
+  files().WriteWholeFile(installed_log, other.Text());
+  EXPECT_EQ(RunSetup(machine_.machine(), kSampleSourceDir, "", {"/VERYSILENT", "/LOG=C:\\refused.log"}).exit_code,
+            kExitFailed);
+  const std::vector<String> lines = RunLogLines(files(), "C:\\refused.log");
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "Stopped: the folder C:\\Program Files\\Orbit Labs\\Orbit Notes already holds files, and not "
+                      "of an earlier install of this application; unattended, setup installs into such a folder only "
+                      "when /DIR names it"),
+            lines.end());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, UnattendedEnd,
     ::testing::Values(EndCase{"file_not_copied", {"/S", "/DIR=C:\\Apps\\Orbit"}, "C:\\Apps\\Orbit\\setup.exe", kExitFailed},

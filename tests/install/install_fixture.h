@@ -8,7 +8,7 @@
 
 #include "install/install_run.h"
 #include "install/installer.h"
-#include "install/uninstall_log_sections.h"
+#include "setup/uninstall_log_sections.h"
 #include "platform/portable/ini_text.h"
 #include "platform/sim/machine_settings.h"
 #include "platform/sim/scripted_dialogs.h"

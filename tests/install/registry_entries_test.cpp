@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "install/registry_entries.h"
-#include "install/uninstall_log_sections.h"
+#include "setup/uninstall_log_sections.h"
 #include "setup/registry.h"
 #include "support/temp_machine.h"
 
