@@ -47,8 +47,8 @@ class TShortcuts {
 
   // Writes the shortcuts the properties ask for. The program folder goes under Programs unless
   // only FolderStartMenu (or FolderQuickLaunch) is set; a missing Quick Launch folder is not
-  // created. A link that cannot be written is left to OnShortcutSaved; a shell that cannot make link
-  // objects raises EOSError.
+  // created. A link that cannot be written is left to OnShortcutSaved; a shell that cannot
+  // make link objects raises EOSError.
   void CreateShortcuts();
   // FolderList := the names in the Programs folder, without "." names and .lnk files.
   void ScanProgramFolders();
