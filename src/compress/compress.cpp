@@ -149,7 +149,7 @@ void TCompress::ExpandArchiveStream(File& Stream, TStringList* Selection) {
       SkipEntryData(Stream, entry);
       return true;
     }
-    return ExpandOneEntry(Stream, entry, method_id, output_files_, stop);
+    return ExpandOneEntry(Stream, entry, method_id, stop);
   });
   if (Selection) {
     Selection->Clear();
@@ -176,8 +176,7 @@ int TCompress::TestArchiveStream(File& Stream) {
   return tested;
 }
 
-bool TCompress::ExpandOneEntry(File& stream, const EntryHeader& entry, const String& method_id,
-                               TStringList& written, bool& stop) {
+bool TCompress::ExpandOneEntry(File& stream, const EntryHeader& entry, const String& method_id, bool& stop) {
   CheckStoredName(entry.name);
   String path = (!entry.name.empty() && entry.name[0] == '\\') ? entry.name : target_path_ + entry.name;
   if (OnCheckFile) {
@@ -212,14 +211,14 @@ bool TCompress::ExpandOneEntry(File& stream, const EntryHeader& entry, const Str
   } catch (...) {
     output.reset();
     files_.SetAttributes(path, FileAttributesOf(entry));
-    written.Add(path);
+    output_files_.Add(path);
     throw;
   }
   output.reset();
   // Time before attributes: a read-only file's time can no longer be set.
   if (auto time = DosDateTimeToLocal(entry.file_date)) files_.SetLastWriteTime(path, *time);
   files_.SetAttributes(path, FileAttributesOf(entry));
-  written.Add(path);
+  output_files_.Add(path);
   // The next header follows the entry's stored bytes, however many the decoder consumed.
   SkipEntryData(stream, entry);
   return true;

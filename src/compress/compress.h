@@ -103,10 +103,10 @@ class TCompress {
   TCompThreadSafety& ThreadSafety() { return *safety_; }
 
  protected:
-  // Expands the entry whose header was just read; gives false when it was skipped without
-  // counting toward the archive's total, true otherwise. Sets stop to end the expansion.
-  bool ExpandOneEntry(File& stream, const EntryHeader& entry, const String& method_id,
-                      TStringList& written, bool& stop);
+  // Expands the entry whose header was just read, adding its output file to OutputFiles();
+  // gives false when it was skipped without counting toward the archive's total, true
+  // otherwise. Sets stop to end the expansion.
+  bool ExpandOneEntry(File& stream, const EntryHeader& entry, const String& method_id, bool& stop);
   // Moves the stream to the end of the entry's coded data.
   void SkipEntryData(File& stream, const EntryHeader& entry);
   // Reads the archive header, then gives each entry header to visit until the entries that

@@ -6,13 +6,13 @@
 #include "install/directories.h"
 #include "install/downgrade.h"
 #include "install/file_placement.h"
-#include "install/shared_files.h"
 #include "install/registry_entries.h"
+#include "install/shared_files.h"
 #include "install/shortcut_log.h"
-#include "setup/uninstall_log_sections.h"
 #include "install/uninstall_registration.h"
 #include "setup/per_user_limits.h"
 #include "setup/routines.h"
+#include "setup/uninstall_log_sections.h"
 #include "setup/window_routines.h"
 
 namespace trevosa::install {

@@ -1,8 +1,8 @@
 #include "install/previous_install.h"
 
-#include "setup/uninstall_log_sections.h"
 #include "platform/portable/ini_text.h"
 #include "setup/earlier_install.h"
+#include "setup/uninstall_log_sections.h"
 #include "transaction/transaction.h"
 
 namespace trevosa::install {

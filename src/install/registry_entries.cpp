@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "setup/uninstall_log_sections.h"
 #include "setup/registry.h"
 #include "setup/routines.h"
+#include "setup/uninstall_log_sections.h"
 #include "setup/window_routines.h"
 
 namespace trevosa::install {

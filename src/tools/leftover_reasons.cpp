@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "setup/uninstall_log_sections.h"
 #include "platform/portable/ini_text.h"
+#include "setup/uninstall_log_sections.h"
 
 namespace trevosa::tool {
 

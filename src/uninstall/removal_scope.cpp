@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "base/exceptions.h"
-#include "setup/uninstall_log_sections.h"
 #include "platform/portable/ini_text.h"
 #include "platform/windows_path.h"
+#include "setup/uninstall_log_sections.h"
 
 namespace trevosa::uninstall {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "setup/uninstall_log_sections.h"
+#include "install/shared_files.h"
 #include "platform/portable/ini_text.h"
 #include "setup/registry.h"
 #include "setup/run_state.h"
+#include "setup/uninstall_log_sections.h"
 #include "setup/window_routines.h"
-#include "install/shared_files.h"
 #include "transaction/transaction.h"
 #include "ui/display_screen.h"
 #include "uninstall/registered_title.h"

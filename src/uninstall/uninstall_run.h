@@ -7,10 +7,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "setup/uninstall_log_sections.h"
 #include "install/path_set.h"
 #include "install/uninstall_registration.h"
 #include "platform/services.h"
+#include "setup/uninstall_log_sections.h"
 #include "transaction/journal.h"
 #include "ui/screen_runs.h"
 #include "uninstall/removal_scope.h"

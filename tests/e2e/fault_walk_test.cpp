@@ -410,20 +410,23 @@ class FaultWalk : public ::testing::Test {
         ++failed;
         EXPECT_EQ(UnexplainedDifferences(as_before, now, left_overs_), std::vector<String>{})
             << what << " (the install failed, exit code " << run.exit_code << ")";
-      } else if (const std::vector<String> missing = UnexplainedDifferences(installed, now, left_overs_);
-                 kind == FaultKind::Delete || OnlyAScreenPictureMissing(missing)) {
-        // A file that would not go stays (a temporary one, an earlier install's backup), and
-        // the removal takes what is the application's. The screen's pictures are copied for the
-        // uninstaller's screen alone, and a copy that fails is passed over.
-        std::vector<LeftOver> left_overs = left_overs_;
-        for (const String& d : missing) {
-          EXPECT_TRUE(StartsWith(d, "+ file ") || OnlyAScreenPictureMissing(missing)) << what << ": " << d;
-          if (StartsWith(d, "+ ")) left_overs.push_back({d.substr(2), "a temporary file that would not go"});
-        }
-        ExpectRemovalLeavesTheMachineAsBefore(m, what, left_overs);
-      } else {
-        EXPECT_EQ(missing, std::vector<String>{}) << what << " (the install reported success)";
+        return true;
       }
+      const std::vector<String> missing = UnexplainedDifferences(installed, now, left_overs_);
+      const bool picture_missing = OnlyAScreenPictureMissing(missing);
+      if (kind != FaultKind::Delete && !picture_missing) {
+        EXPECT_EQ(missing, std::vector<String>{}) << what << " (the install reported success)";
+        return true;
+      }
+      // A file that would not go stays (a temporary one, an earlier install's backup), and the
+      // removal takes what is the application's. The screen's pictures are copied for the
+      // uninstaller's screen alone, and a copy that fails is passed over.
+      std::vector<LeftOver> left_overs = left_overs_;
+      for (const String& d : missing) {
+        EXPECT_TRUE(StartsWith(d, "+ file ") || picture_missing) << what << ": " << d;
+        if (StartsWith(d, "+ ")) left_overs.push_back({d.substr(2), "a file whose delete failed"});
+      }
+      ExpectRemovalLeavesTheMachineAsBefore(m, what, left_overs);
       return true;
     });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -8,10 +8,10 @@
 
 #include "install/install_run.h"
 #include "install/installer.h"
-#include "setup/uninstall_log_sections.h"
 #include "platform/portable/ini_text.h"
 #include "platform/sim/machine_settings.h"
 #include "platform/sim/scripted_dialogs.h"
+#include "setup/uninstall_log_sections.h"
 #include "support/temp_machine.h"
 #include "ui/display_screen.h"
 #include "ui/headless/headless_view.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "install/registry_entries.h"
-#include "setup/uninstall_log_sections.h"
 #include "setup/registry.h"
+#include "setup/uninstall_log_sections.h"
 #include "support/temp_machine.h"
 
 namespace trevosa::install {
