@@ -1,6 +1,7 @@
 #include "setup/earlier_install.h"
 
 #include "setup/uninstall_log_sections.h"
+#include "transaction/transaction.h"
 
 namespace trevosa {
 
@@ -15,6 +16,21 @@ bool HoldsInstallOf(FileSystem& files, const String& dir, const String& title) {
   } catch (const Exception&) {
     return false;
   }
+}
+
+std::optional<String> OwnNameTakenIn(FileSystem& files, const String& dir, const String& own_setup) {
+  for (const char* name : {install::kUninstallLogName, transaction::kKeptJournalName, transaction::kBackupFolderName})
+    if (files.GetAttributes(dir + name)) return String(name);
+  const String setup = dir + "setup.exe";
+  if (!files.GetAttributes(setup)) return std::nullopt;
+  const std::vector<FindData> found = files.FindFiles(setup), own = files.FindFiles(own_setup);
+  try {
+    if (found.size() == 1 && own.size() == 1 && !(found[0].attributes & faDirectory) && found[0].size == own[0].size &&
+        files.ReadWholeFile(setup) == files.ReadWholeFile(own_setup))
+      return std::nullopt;
+  } catch (const Exception&) {
+  }
+  return String("setup.exe");
 }
 
 }  // namespace trevosa

@@ -1,6 +1,8 @@
 // An earlier install of an application, known by the uninstall log it left in its folder.
 #pragma once
 
+#include <optional>
+
 #include "platform/file_system.h"
 #include "platform/portable/ini_text.h"
 
@@ -12,5 +14,12 @@ bool LogNamesTitle(const IniText& log, const String& title);
 // Whether dir (with trailing backslash) holds an install titled title: its uninstall log names
 // it. A log that cannot be read names nothing.
 bool HoldsInstallOf(FileSystem& files, const String& dir, const String& title);
+
+// For a dir (with trailing backslash) that holds no earlier install of this application: the
+// first name there of those Setup keeps for its own files in an installation folder (its
+// program, uninstall log, journal and backup folder). The install would take the place of
+// what is there, and its removal would take it away; a setup.exe that is the same as
+// own_setup, this program left by an earlier removal, is no one else's.
+std::optional<String> OwnNameTakenIn(FileSystem& files, const String& dir, const String& own_setup);
 
 }  // namespace trevosa

@@ -109,11 +109,19 @@ void TDisplayScreen::Next1Click() {
     // or when it holds an earlier install of this application: an upgrade or a repair, which
     // deployment tools start with the switches they always give.
     if (HoldsFiles(services_.files, dir)) {
+      const bool earlier = HoldsInstallOf(services_.files, dir + "\\", TextInfo1->Caption());
+      const auto taken = earlier ? std::nullopt : OwnNameTakenIn(services_.files, dir + "\\", state_.WorkDir + "setup.exe");
+      if (taken) {
+        services_.dialogs.MessageBox("Please choose another folder for the installation. " + dir + " already holds " +
+                                         *taken + ", a name Setup uses for its own files there.",
+                                     kDirectoryCaption, MsgButtons::OK);
+        return;
+      }
       if (!state_.Switches.Unattended()) {
         if (services_.dialogs.MessageBox("The folder " + dir + " already holds files. Install into it anyway?",
                                          kDirectoryCaption, MsgButtons::YesNo) != MsgResult::Yes)
           return;
-      } else if (!state_.Switches.dir && !HoldsInstallOf(services_.files, dir + "\\", TextInfo1->Caption())) {
+      } else if (!state_.Switches.dir && !earlier) {
         state_.Log.Write("Stopped: the folder " + dir +
                          " already holds files, and not of an earlier install of this application; unattended, "
                          "setup installs into such a folder only when /DIR names it");

@@ -177,7 +177,8 @@ bool UninstallRun::IsOwnFile(const String& path) const {
 
 void UninstallRun::DeleteInstalledFile(ui::TDisplayScreen& screen, const String& path) {
   FileSystem& files = screen.services().files;
-  if (not_removed_.Contains(path) || at_restart_.Contains(path)) return;  // tried once already
+  // Tried once already; a file put back is the one that was there before, not the install's.
+  if (not_removed_.Contains(path) || at_restart_.Contains(path) || restored_.Contains(path)) return;
   if (SettleSharedFile(screen, path) || PutBackReplaced(screen, path)) return;
   files.SetAttributes(path, faNormal);
   if (files.DeleteFile(path)) {
@@ -403,6 +404,7 @@ bool UninstallRun::PutBackReplaced(ui::TDisplayScreen& screen, const String& pat
     return true;
   }
   replaced_.erase(it);
+  restored_.Add(path);
   screen.RunState().Log.Write("Restored file " + path + ": the file the install had replaced is back");
   return true;
 }
@@ -483,6 +485,7 @@ void UninstallRun::RemoveJournalAndBackups(ui::TDisplayScreen& screen) {
 void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
   Services& services = screen.services();
   not_removed_ = {};
+  restored_ = {};
   StartPhase(screen, 0);
   const String w = UpperCaseAZ(GetWindowsDir(services.files));
   system_dirs_ = {w + "\\", w + "\\SYSTEM\\", w + "\\SYSTEM32\\", w + "\\FONTS\\"};

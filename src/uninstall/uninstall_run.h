@@ -84,6 +84,7 @@ class UninstallRun : public ui::UninstallPreparer {
   bool yes_to_all_ = false;
   install::PathSet not_removed_;  // installed files whose deletion failed
   install::PathSet at_restart_;   // installed files Windows deletes at its next start
+  install::PathSet restored_;     // installed files that gave their place back to the file they replaced
   std::vector<String> system_dirs_;
   ui::TLabel* status_ = nullptr;
   install::PathSet kept_;

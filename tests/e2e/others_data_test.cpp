@@ -94,6 +94,33 @@ TEST_F(OthersData, TheInstallAddsBesideThemAndTheRemovalPutsBackWhatItChanged) {
             std::vector<String>{});
 }
 
+// A folder of the user's, chosen for the install, holds files of the names the install writes
+// there: the removal puts each back as it was, and takes only what the install made.
+TEST_F(OthersData, TheUsersFilesInTheChosenFolderAreBackAfterTheRemoval) {
+  const char* const kUsers[] = {"C:\\Tools\\readme.txt", "C:\\Tools\\install.cfg", "C:\\Tools\\finstall.cfg",
+                                "C:\\Tools\\docs\\readme.txt", "C:\\Tools\\notes.txt"};
+  files().CreateDirectory("C:\\Tools");
+  files().CreateDirectory("C:\\Tools\\docs");
+  for (const char* path : kUsers) files().WriteWholeFile(path, String("the user's own ") + path);
+  before_ = sim::MachineSnapshot::Take(m_->dir());
+
+  GoingOnFrontEnd front("click Next1\nclick Accept\ntext Main_Dir C:\\Tools\nclick Next1\nclick Next1\nclick Next1\n");
+  const EndedRun install = RunSetupWith(*m_, front, kSampleSourceDir);
+  ASSERT_TRUE(install.ended_by_itself) << install.waiting_on << install.escaped;
+  ASSERT_EQ(install.exit_code, 0);
+  ASSERT_NE(files().ReadWholeFile("C:\\Tools\\readme.txt"), "the user's own C:\\Tools\\readme.txt");
+  Remove();
+
+  for (const char* path : kUsers) {
+    if (files().FileExists(path))
+      EXPECT_EQ(files().ReadWholeFile(path), String("the user's own ") + path);
+    else
+      ADD_FAILURE() << path << " is gone";
+  }
+  EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m_->dir()), SampleLeftOvers()),
+            std::vector<String>{});
+}
+
 // A replaced file the user changed after the install stays as it is now.
 TEST_F(OthersData, AReplacedFileChangedSinceTheInstallIsNotPutBackOverIt) {
   Install();
