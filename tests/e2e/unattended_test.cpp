@@ -194,23 +194,38 @@ TEST_P(UnattendedEnd, GivesItsExitCode) {
 // "winget upgrade" starts it: /VERYSILENT and no /DIR) goes on: the folder holds this
 // application's install. A folder of anything else is refused, and the run log says why.
 TEST_F(Unattended, AnInstallOverTheSameApplicationGoesOnAndAnotherFolderIsRefusedWithItsReason) {
-  ASSERT_EQ(RunSetup(machine_.machine(), kSampleSourceDir, "", {"/VERYSILENT"}).exit_code, kExitSuccess);
-  EXPECT_EQ(RunSetup(machine_.machine(), kSampleSourceDir, "", {"/VERYSILENT", "/LOG=C:\\again.log"}).exit_code,
-            kExitSuccess);
-  EXPECT_TRUE(machine_.services().registry.KeyExists(RegRoot::LocalMachine, kUninstallKey));
-
-  const String installed_log = "C:\\Program Files\\Orbit Labs\\Orbit Notes\\uninstaller.cfg";
-  IniText other(files().ReadWholeFile(installed_log));
-  other.Set("Name", "Title", "Orbit Notes Beta");
-  files().WriteWholeFile(installed_log, other.Text());
-  EXPECT_EQ(RunSetup(machine_.machine(), kSampleSourceDir, "", {"/VERYSILENT", "/LOG=C:\\refused.log"}).exit_code,
+  const String folder = "C:\\Program Files\\Orbit Labs\\Orbit Notes";
+  install::CreateDirectoryWithParents(files(), folder, nullptr);
+  files().WriteWholeFile(folder + "\\notes.txt", "the user's");
+  EXPECT_EQ(RunSetup(machine_.machine(), kSampleSourceDir, "", {"/VERYSILENT", "/LOG=C:\\full.log"}).exit_code,
             kExitFailed);
-  const std::vector<String> lines = RunLogLines(files(), "C:\\refused.log");
+  std::vector<String> lines = RunLogLines(files(), "C:\\full.log");
   EXPECT_NE(std::find(lines.begin(), lines.end(),
                       "Stopped: the folder C:\\Program Files\\Orbit Labs\\Orbit Notes already holds files, and not "
                       "of an earlier install of this application; unattended, setup installs into such a folder only "
                       "when /DIR names it"),
             lines.end());
+  files().DeleteFile(folder + "\\notes.txt");
+
+  ASSERT_EQ(RunSetup(machine_.machine(), kSampleSourceDir, "", {"/VERYSILENT"}).exit_code, kExitSuccess);
+  EXPECT_EQ(RunSetup(machine_.machine(), kSampleSourceDir, "", {"/VERYSILENT", "/LOG=C:\\again.log"}).exit_code,
+            kExitSuccess);
+  EXPECT_TRUE(machine_.services().registry.KeyExists(RegRoot::LocalMachine, kUninstallKey));
+
+  // Another application's install, even with /DIR: its uninstall log would be replaced.
+  const String installed_log = folder + "\\uninstaller.cfg";
+  IniText other(files().ReadWholeFile(installed_log));
+  other.Set("Name", "Title", "Orbit Notes Beta");
+  files().WriteWholeFile(installed_log, other.Text());
+  EXPECT_EQ(RunSetup(machine_.machine(), kSampleSourceDir, "", {"/VERYSILENT", "/DIR=" + folder, "/LOG=C:\\refused.log"})
+                .exit_code,
+            kExitFailed);
+  lines = RunLogLines(files(), "C:\\refused.log");
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "Box \"Destination Directory\": Please choose another folder for the installation. " + folder +
+                          " already holds uninstaller.cfg, a name Setup uses for its own files there. -> OK"),
+            lines.end());
+  EXPECT_EQ(files().ReadWholeFile(installed_log), other.Text());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -150,7 +150,8 @@ TEST(Reinstall, AnEarlierLogThatCannotBeReadStopsTheInstall) {
   f.Payload("a.txt", "a two");
   f.Start();
   f.machine().machine().dialogs().ClearShown();
-  f.machine().machine().faults().FailNth(sim::FaultKind::Open, 1, OsError::AccessDenied);
+  // The directory page has read the log once (open 1), to know whose install the folder holds.
+  f.machine().machine().faults().FailNth(sim::FaultKind::Open, 2, OsError::AccessDenied);
   f.InstallTo("C:\\Apps\\Tool");
   f.machine().machine().faults().Clear();
 
@@ -217,22 +218,26 @@ TEST(Reinstall, TheRegisteredVersionOfTheSameScopeCounts) {
   EXPECT_FALSE(DowngradeRefusal(reg, "Acme Tool", String("2.5"), RegRoot::CurrentUser));
 }
 
-// Another application's log in the directory says nothing about this install.
-TEST(Reinstall, AnotherApplicationsLogIsNotCarried) {
+// Another application cannot be installed into the folder: it would take the place of the
+// first one's uninstall log, journal and backups, and the first could no longer be removed.
+TEST(Reinstall, AnotherApplicationIsRefusedTheFolder) {
   InstallFixture f;
   FirstInstall(f);
+  const String log_before = f.files().ReadWholeFile(kLog);
   f.NewWindow();
   f.Payload("install.cfg", "[Setup Screen]\r\nReStart Option=0\r\nText Line 1=Other App\r\n"
                            "Display Desktop Options=0\r\n[INI\\Registry]\r\nCount=1\r\nINIREG 0=app.ini,Other,Key,1\r\n");
   f.FileList("Installation Directory,Data,C:\\Data\\a.txt\r\n");
   f.Start();
-  f.InstallTo("C:\\Apps\\Tool");
-  ASSERT_EQ(f.Page(), ui::kFinishedPage);
-  EXPECT_EQ(f.LogSection(kLog, kCreatedFoldersSection), Keys{});
-  // The first application's INI file is not this one's to clear, nor to remove.
-  EXPECT_EQ(f.files().ReadWholeFile("C:\\WINDOWS\\app.ini"), "[Options]\r\nColor=Blue\r\n\r\n[Other]\r\nKey=1\r\n");
-  const Keys installed = f.LogSection(kLog, kInstalledFilesSection);
-  EXPECT_EQ(std::count(installed.begin(), installed.end(), "C:\\WINDOWS\\app.ini"), 0);
+  f.machine().machine().dialogs().ClearShown();
+  f.driver().SetText("Main_Dir", "C:\\Apps\\Tool");
+  f.driver().Click("Next1");
+  EXPECT_EQ(f.Page(), ui::kDirectoryPage);
+  const auto& shown = f.machine().machine().dialogs().shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Please choose another folder for the installation. C:\\Apps\\Tool already holds "
+                           "uninstaller.cfg, a name Setup uses for its own files there.");
+  EXPECT_EQ(f.files().ReadWholeFile(kLog), log_before);
 }
 
 }  // namespace
