@@ -8,11 +8,11 @@
 #   fuzz/campaign.sh save                      keeps the ledger in the source tree
 #                                              (fuzz/campaign-ledger.txt), to be committed
 #
-# Each loop takes, again and again, the target of its share with the fewest processor seconds
-# in the ledger, and runs fuzz/replay.sh on it with the corpus kept: every target gets its turn
-# and a restarted campaign goes on from where it was. The loops run at the lowest priority in
-# sessions of their own (autogroup scheduling weighs sessions, so each session is lowered too);
-# builds and tests barely notice them. Stop the campaign before timing anything.
+# Each loop takes, again and again, the target with the fewest processor seconds in the ledger
+# that no other loop is fuzzing, and runs fuzz/replay.sh on it with the corpus kept: every
+# target gets its turn and a restarted campaign goes on from where it was. The loops run at
+# the lowest priority in sessions of their own (autogroup scheduling weighs sessions, so each
+# session is lowered too); builds and tests barely notice them. Stop the campaign before timing anything.
 #
 # Kept in $TREVOSA_FUZZ_CAMPAIGN (default build-fuzz/campaign): corpus/<target>/ (the inputs
 # found), ledger.txt ("<target> <cpu seconds> <runs>" per turn) and loop-N.log. A failing input
@@ -29,20 +29,22 @@ kept_ledger=$root/fuzz/campaign-ledger.txt
 
 targets() { find "$root/fuzz" -mindepth 3 -maxdepth 3 -type d -path '*/corpus/*' -printf '%f\n' | sort; }
 
-# loop N LOOPS SECONDS: the loop body, run in the background by start.
+# loop N SECONDS: the loop body, run in the background by start. A loop claims the target it
+# fuzzes with a directory under claims/ (mkdir is atomic), so that the loops share every target
+# and never fuzz the same one at once: the hours even out whichever targets are behind.
 loop() {
-  local part=$1 loops=$2 secs=$3 i=0 mine=() next
-  while IFS= read -r t; do
-    [ $((i % loops)) -eq "$part" ] && mine+=("$t")
-    i=$((i + 1))
-  done < <(targets)
-  [ ${#mine[@]} -eq 0 ] && return 0
+  local part=$1 secs=$2 next
   while true; do
-    next=$(for t in "${mine[@]}"; do
-             awk -v t="$t" '$1 == t { s += $2 } END { printf "%012.1f %s\n", s, t }' "$ledger"
-           done | sort | head -n 1 | cut -d' ' -f2)
+    next=
+    while IFS= read -r t; do
+      if mkdir "$state/claims/$t" 2>/dev/null; then next=$t; break; fi
+    done < <(for t in $(targets); do
+               awk -v t="$t" '$1 == t { s += $2 } END { printf "%012.1f %s\n", s, t }' "$ledger"
+             done | sort | cut -d' ' -f2)
+    if [ -z "$next" ]; then sleep 5; continue; fi
     TREVOSA_FUZZ_ONLY="^$next\$" TREVOSA_FUZZ_CORPUS="$state/corpus" TREVOSA_FUZZ_LEDGER="$ledger" \
       nice -n 19 "$root/fuzz/replay.sh" "$secs" >> "$state/loop-$part.log" 2>&1 || true
+    rmdir "$state/claims/$next"
     sleep 1
   done
 }
@@ -51,19 +53,21 @@ case "${1:-}" in
   start)
     loops=${2:-2} secs=${3:-300}
     mkdir -p "$state/corpus"
+    rm -rf "$state/claims"
+    mkdir "$state/claims"
     [ -s "$ledger" ] || [ ! -f "$kept_ledger" ] || cp "$kept_ledger" "$ledger"
     touch "$ledger"
     # Build, replay the seeds and fuzz each target briefly in the foreground first: a broken
     # build or seed shows here, and the loops never build at the same time.
     "$root/fuzz/replay.sh" 0 | tail -n 1
     for ((part = 0; part < loops; part++)); do
-      setsid nohup "$0" loop "$part" "$loops" "$secs" > /dev/null 2>&1 &
+      setsid nohup "$0" loop "$part" "$secs" > /dev/null 2>&1 &
       sleep 0.2
       echo 19 > "/proc/$!/autogroup" 2>/dev/null || true
     done
     echo "fuzz campaign: $loops loop(s) of ${secs}s turns; state in $state"
     ;;
-  loop) loop "$2" "$3" "$4" ;;
+  loop) loop "$2" "$3" ;;
   stop)
     pkill -f "campaign.sh loop " || true
     pkill -f "$root/fuzz/replay.sh" || true
