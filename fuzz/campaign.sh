@@ -12,7 +12,8 @@
 # that no other loop is fuzzing, and runs fuzz/replay.sh on it with the corpus kept: every
 # target gets its turn and a restarted campaign goes on from where it was. The loops run at
 # the lowest priority in sessions of their own (autogroup scheduling weighs sessions, so each
-# session is lowered too); builds and tests barely notice them. Stop the campaign before timing anything.
+# session is lowered too); builds and tests barely notice them. Stop the campaign before timing
+# anything.
 #
 # Kept in $TREVOSA_FUZZ_CAMPAIGN (default build-fuzz/campaign): corpus/<target>/ (the inputs
 # found), ledger.txt ("<target> <cpu seconds> <runs>" per turn) and loop-N.log. A failing input

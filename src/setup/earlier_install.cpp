@@ -22,8 +22,9 @@ std::optional<String> OwnNameTakenIn(FileSystem& files, const String& dir, const
   for (const char* name : {install::kUninstallLogName, transaction::kKeptJournalName, transaction::kBackupFolderName})
     if (files.GetAttributes(dir + name)) return String(name);
   const String setup = dir + "setup.exe";
-  if (!files.GetAttributes(setup)) return std::nullopt;
-  const std::vector<FindData> found = files.FindFiles(setup), own = files.FindFiles(own_setup);
+  const std::vector<FindData> found = files.FindFiles(setup);
+  if (found.empty()) return std::nullopt;
+  const std::vector<FindData> own = files.FindFiles(own_setup);
   try {
     if (found.size() == 1 && own.size() == 1 && !(found[0].attributes & faDirectory) && found[0].size == own[0].size &&
         files.ReadWholeFile(setup) == files.ReadWholeFile(own_setup))
