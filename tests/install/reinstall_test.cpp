@@ -119,6 +119,58 @@ TEST(Reinstall, AnEarlierJournalWithItsBackupsElsewhereIsNotCarried) {
   EXPECT_FALSE(f.files().FileExists("C:\\Apps\\Tool\\old.txt"));
 }
 
+// A backup of the earlier install that is gone (the user emptied the backup folder) left its
+// name free, and the upgrade gives that name to a backup of its own: here to its copy of app.ini,
+// the file as the earlier version left it. That file is the upgrade's, not the original the
+// earlier record names, whether the record is of the same file or of another of that name.
+void UpgradeOverALostBackupOf(const String& earlier_path) {
+  const String kUpgradesCopy = "C:\\Apps\\Tool\\install-backup\\0004 app.ini";
+  const String kJournal = "C:\\Apps\\Tool\\install-journal.txt";
+  InstallFixture f;
+  f.files().WriteWholeFile("C:\\WINDOWS\\app.ini", "[Options]\r\nColor=Red\r\n");
+  ASSERT_NO_FATAL_FAILURE(FirstInstall(f));
+  transaction::Journal earlier = transaction::ParseJournal(f.files().ReadWholeFile(kJournal));
+  bool lost = false;
+  for (transaction::Record& r : earlier.records) {
+    if (r.change != transaction::Change::Copied) continue;
+    ASSERT_TRUE(f.files().DeleteFile(r.backup));
+    r.path = earlier_path;
+    r.backup = kUpgradesCopy;
+    lost = true;
+  }
+  ASSERT_TRUE(lost);
+  f.files().WriteWholeFile(kJournal, transaction::FormatCommittedJournal(earlier.header, earlier.records));
+  const String before_upgrade = f.files().ReadWholeFile("C:\\WINDOWS\\app.ini");
+
+  f.NewWindow();
+  f.Config("Display Desktop Options=0", kEntries);
+  f.FileList("Installation Directory,Data,C:\\Data\\a.txt\r\n");
+  f.Payload("Data\\a.txt", "a two");
+  f.Start();
+  f.InstallTo("C:\\Apps\\Tool");
+  ASSERT_EQ(f.Page(), ui::kFinishedPage);
+
+  ASSERT_TRUE(f.files().FileExists(kUpgradesCopy)) << "the upgrade gave its copy of app.ini another name";
+  EXPECT_EQ(f.files().ReadWholeFile(kUpgradesCopy), before_upgrade);
+  std::vector<String> backups;
+  for (const transaction::Record& r : transaction::ParseJournal(f.files().ReadWholeFile(kJournal)).records) {
+    if (r.backup.empty()) continue;
+    EXPECT_TRUE(f.files().FileExists(r.backup)) << r.backup << " of " << r.path;
+    EXPECT_EQ(std::count(backups.begin(), backups.end(), r.backup), 0) << r.backup << " named twice";
+    backups.push_back(r.backup);
+    if (r.backup == kUpgradesCopy) {
+      EXPECT_EQ(r.path, "C:\\WINDOWS\\app.ini");
+    }
+  }
+}
+
+TEST(Reinstall, AnEarlierBackupThatIsGoneIsNotTakenForTheUpgradesOwn) {
+  for (const char* earlier_path : {"C:\\WINDOWS\\app.ini", "C:\\DATA\\app.ini"}) {
+    SCOPED_TRACE(earlier_path);
+    UpgradeOverALostBackupOf(earlier_path);
+  }
+}
+
 // Only a full path in the earlier install's log names a file of its own. Relative names in a
 // damaged log would have the upgrade retire files of the folder setup was started from.
 TEST(Reinstall, RelativeNamesInTheEarlierLogRetireNothing) {
