@@ -28,6 +28,15 @@ void ApplyField(String& dir, const String& field, const String& install_dir, con
   dir += field + "\\";
 }
 
+// "Setup\", "..\", "D:Setup\": not from a root. A drive alone ("A:") is that drive's
+// current folder, wherever the program is.
+bool IsRelativeFolder(const String& dir) {
+  auto separator = [](char c) { return c == '\\' || c == '/'; };
+  if (!dir.empty() && separator(dir[0])) return false;
+  const bool drive = dir.size() >= 2 && dir[1] == ':';
+  return !drive || (dir.size() > 2 && !separator(dir[2]));
+}
+
 }  // namespace
 
 int ExitCodeOf(const TRunState& state) {
@@ -50,8 +59,10 @@ void InitRunState(TRunState& state, FileSystem& files, Clock& clock, const std::
   if (!args.empty()) {
     const String joined = JoinArguments(args);
     if (ExtractFileName(joined).empty()) {
-      state.SourceDir = joined;
-      files.SetCurrentDirectory(joined);
+      // A relative folder is one below the start directory: once the program has moved there,
+      // the same words would name a folder below itself.
+      state.SourceDir = IsRelativeFolder(joined) ? IncludeTrailingBackslash(files.GetFullPathName(joined)) : joined;
+      files.SetCurrentDirectory(state.SourceDir);
     }
   }
   const String windows_dir = files.GetWindowsDirectory();

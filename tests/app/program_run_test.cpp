@@ -181,11 +181,16 @@ TEST(ProgramRun, StartsOnTheLicencePageAndCancelRemovesWorkDir) {
 }
 
 TEST(ProgramRun, ASourceDirectoryArgumentIsWhereTheSetIsRead) {
-  Machine m;
-  test::WriteDistribution(m.files(), Distribution::Sample());
-  const test::HeadlessRun run = RunHeadless(m.tm.machine(), "C:\\WINDOWS", "click Cancel1\n", {"C:\\DIST\\"});
-  EXPECT_EQ(run.exit_code, kExitCancelled) << run.output;
-  EXPECT_TRUE(m.BoxTexts().empty());
+  // A relative one names a folder below the directory the program starts in.
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\WINDOWS", "C:\\DIST\\"}, {"C:\\", "DIST\\"}, {"C:\\WINDOWS", "..\\DIST\\"}};
+  for (const auto& [start, source] : cases) {
+    Machine m;
+    test::WriteDistribution(m.files(), Distribution::Sample());
+    const test::HeadlessRun run = RunHeadless(m.tm.machine(), start, "click Cancel1\n", {source});
+    EXPECT_EQ(run.exit_code, kExitCancelled) << source << ": " << run.output;
+    EXPECT_TRUE(m.BoxTexts().empty()) << source << ": " << (m.BoxTexts().empty() ? "" : m.BoxTexts().front());
+  }
 }
 
 TEST(ProgramRun, UninstallModeTitle) {

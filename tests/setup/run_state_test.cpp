@@ -53,6 +53,30 @@ TEST_F(RunStateTest, CommandLineEndingInBackslashOrColonIsTheSource) {
   EXPECT_EQ(m.files().GetCurrentDirectory(), "C:\\My Setup");
 }
 
+// A relative folder names one below the start directory. Taken as it was typed, it would name
+// a folder below itself once the program has moved there ("Setup\disk.001" in C:\Setup).
+TEST_F(RunStateTest, ARelativeSourceDirectoryIsTheFolderBelowTheStartDirectory) {
+  m.files().CreateDirectory("C:\\Setup");
+  m.files().CreateDirectory("C:\\Setup\\Disk One");
+  struct Case {
+    const char* start;
+    std::vector<String> args;
+    const char* source;
+  };
+  const Case cases[] = {
+      {"C:\\", {"Setup\\"}, "C:\\Setup\\"},
+      {"C:\\", {"Setup\\Disk", "One\\"}, "C:\\Setup\\Disk One\\"},
+      {"C:\\Setup\\Disk One", {"..\\"}, "C:\\Setup\\"},
+      {"C:\\Setup", {".\\"}, "C:\\Setup\\"},
+      {"C:\\", {"C:Setup\\"}, "C:\\Setup\\"},
+  };
+  for (const Case& c : cases) {
+    m.files().SetCurrentDirectory(c.start);
+    EXPECT_EQ(Init(c.args).SourceDir, c.source) << c.args[0] << " from " << c.start;
+    EXPECT_EQ(IncludeTrailingBackslash(m.files().GetCurrentDirectory()), c.source) << c.args[0] << " from " << c.start;
+  }
+}
+
 TEST_F(RunStateTest, UninstallModeWorksInTheSourceDirectory) {
   m.files().CreateDirectory("C:\\App");
   m.files().SetCurrentDirectory("C:\\App");
