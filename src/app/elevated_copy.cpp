@@ -1,27 +1,10 @@
 #include "app/elevated_copy.h"
 
+#include "setup/window_routines.h"
+
 namespace trevosa::app {
 
 namespace {
-
-// One word of a Windows command line (the rules of CommandLineToArgvW and the C runtime):
-// quoted when it holds a blank or a quote, with the backslashes before a quote doubled.
-String CommandLineWord(const String& word) {
-  if (!word.empty() && word.find_first_of(" \t\"") == String::npos) return word;
-  String quoted = "\"";
-  size_t backslashes = 0;
-  for (const char c : word) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-    backslashes = 0;
-    quoted += c;
-  }
-  quoted.append(2 * backslashes, '\\');  // before the closing quote
-  return quoted + "\"";
-}
 
 bool IsLogSwitch(const String& arg) {
   return arg.size() > 5 && (arg[0] == '/' || arg[0] == '-') && UpperCaseAZ(arg.substr(1, 4)) == "LOG=";

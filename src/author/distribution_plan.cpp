@@ -9,6 +9,7 @@
 #include "config/install_dir_config.h"
 #include "platform/portable/ini_text.h"
 #include "setup/app_title.h"
+#include "setup/setup_switches.h"
 #include "setup/install_scope.h"
 #include "setup/path_macros.h"
 #include "setup/per_user_limits.h"
@@ -291,7 +292,7 @@ class Planner {
 
   // The title names the application's Add/Remove entry (a registry key below Uninstall) and
   // ends its uninstall command: empty, it would name the list itself; a backslash would make
-  // it a key further down.
+  // it a key further down; a switch would be taken for one.
   void CheckTitle(const IniText& cfg) {
     const auto value = cfg.Get("Setup Screen", "Text Line 1");
     if (!value) {
@@ -307,6 +308,10 @@ class Planner {
     if (title.find('\\') != String::npos)
       throw EProjectError("[Setup Screen] Text Line 1: \"" + title +
                           "\" holds a backslash, which cannot be in the name of the application's Add/Remove entry");
+    if (IsSetupSwitch(NormalTitle(title)))
+      throw EProjectError("[Setup Screen] Text Line 1: \"" + title +
+                          "\" is one of the setup program's switches, which its uninstall command cannot give it as "
+                          "a title");
   }
 
   // [Setup Screen] Install Scope, read as the setup program reads it; a value it would not know

@@ -28,6 +28,8 @@ const char* const kSetupFiles[] = {"Installation Directory,C:\\setup.exe",
 TREVOSA_EXCEPTION(EDowngradeRefused, Exception);
 // A per-user install of a distribution that writes where only an administrator may; nothing is done.
 TREVOSA_EXCEPTION(EPerUserRefused, Exception);
+// A title the install could not register so that the removal finds it; nothing is done.
+TREVOSA_EXCEPTION(ETitleRefused, Exception);
 
 // The source is missing because an earlier line of the file list moved it into place already.
 bool SourceGone(FileSystem& files, const String& source) { return !files.FileExists(source); }
@@ -73,6 +75,7 @@ void TInstallRun::InstallRun() {
   title_ = screen_.TextInfo1->Caption();
   Note("Installing \"" + title_ + "\" into " + install_dir_);
   try {
+    if (const auto problem = UnregistrableTitle(title_)) throw ETitleRefused(*problem);
     if (!state_.Switches.allow_downgrade)
       if (const auto refusal =
               DowngradeRefusal(services_.registry, title_, state_.DisplayVersion, RegistrationRoot(state_.Scope)))

@@ -2,12 +2,40 @@
 
 #include <cstdio>
 
+#include "setup/app_title.h"
 #include "setup/registry.h"
+#include "setup/setup_switches.h"
+#include "setup/window_routines.h"
 
 namespace trevosa::install {
 
+namespace {
+
+// The title as the uninstall command gives it: as it is, which keeps the command of every
+// plain title as before, unless Windows would split it into words that give another title.
+String TitleArgument(const String& title) {
+  bool changes = title.find('"') != String::npos;
+  for (const String& word : SplitNonEmpty(title, " \t")) changes |= IsSetupSwitch(word);
+  return changes ? CommandLineWord(title) : title;
+}
+
+}  // namespace
+
 String UninstallCommand(const String& install_dir, const String& title, InstallScope scope) {
-  return "\"" + install_dir + "setup.exe\" " + (scope == InstallScope::User ? "/CURRENTUSER " : "") + title;
+  return "\"" + install_dir + "setup.exe\" " + (scope == InstallScope::User ? "/CURRENTUSER " : "") +
+         TitleArgument(title);
+}
+
+std::optional<String> UnregistrableTitle(const String& title) {
+  if (NormalTitle(title).empty())
+    return "Setup cannot install this application: its title ([Setup Screen] Text Line 1 of install.cfg) is empty, "
+           "and the title names the application's Add/Remove entry and its uninstall command.";
+  const String named = "Setup cannot install \"" + title + "\": its title ";
+  if (title.find('\\') != String::npos)
+    return named + "holds a backslash, which cannot be in the name of the application's Add/Remove entry.";
+  if (IsSetupSwitch(NormalTitle(title)))
+    return named + "is one of the program's switches, which its uninstall command cannot give it as a title.";
+  return std::nullopt;
 }
 
 String RegistrationKeyName(const String& title, InstallScope scope) {

@@ -32,7 +32,14 @@ struct UninstallEntry {
 // program's path in quotes, so that a blank in it cannot start another program, then the title.
 // A per-user install's command says so (/CURRENTUSER), so that its removal looks for the
 // registration of the user, not one of the same title for all users.
+// A title with a quote, or with a word the program would take for one of its switches ("/S"),
+// goes as one quoted word: split by Windows, it would give the program another title.
 String UninstallCommand(const String& install_dir, const String& title, InstallScope scope = InstallScope::Machine);
+
+// Why an install cannot register title, so that its removal finds it again ("its title holds a
+// backslash, ..."); nothing when it can. An empty one would name the list of installed programs
+// itself, a backslash a key further down; a title that is a switch cannot be given as a title.
+std::optional<String> UnregistrableTitle(const String& title);
 
 // Appended to UninstallString for QuietUninstallString: a removal without questions.
 inline constexpr const char* kQuietSwitch = "/VERYSILENT";

@@ -45,6 +45,11 @@ SetupSwitches TakeSetupSwitches(std::vector<String>& args) {
   return s;
 }
 
+bool IsSetupSwitch(const String& arg) {
+  SetupSwitches unused;
+  return TakeSwitch(arg, unused);
+}
+
 String SetupSwitchesHelp() {
   return "setup [switches] [title]\n"
          "\n"

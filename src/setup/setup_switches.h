@@ -37,6 +37,8 @@ struct SetupSwitches {
 // case; the values of /DIR and /LOG may be in double quotes. Anything else, unknown switches included,
 // stays in args.
 SetupSwitches TakeSetupSwitches(std::vector<String>& args);
+// Whether TakeSetupSwitches would take arg out as one of the switches.
+bool IsSetupSwitch(const String& arg);
 
 // The text of /? : the switches and the exit codes.
 String SetupSwitchesHelp();

@@ -29,6 +29,23 @@ String QuoteProgramPath(const String& path) {
   return path;
 }
 
+String CommandLineWord(const String& word) {
+  if (!word.empty() && word.find_first_of(" \t\"") == String::npos) return word;
+  String quoted = "\"";
+  size_t backslashes = 0;
+  for (const char c : word) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(2 * backslashes, '\\');  // before the closing quote
+  return quoted + "\"";
+}
+
 int RunAndWait(Shell& shell, const String& command_line, int show_mode) {
   // Cut short, the line would name another program.
   if (command_line.size() > 512) return -1;

@@ -20,6 +20,10 @@ int GetFileIconIndex(Shell& shell, const String& path);
 int RunAndWait(Shell& shell, const String& command_line, int show_mode);
 // A program path as the command line that starts it: in quotes when it holds a blank.
 String QuoteProgramPath(const String& path);
+// One word of a Windows command line, written so that the program it starts gets it back
+// whole (the rules of CommandLineToArgvW and the C runtime): quoted when it is empty or holds
+// a blank or a quote, with the backslashes before a quote doubled.
+String CommandLineWord(const String& word);
 // Opens path through the shell; mode 0 normal, 1 maximised, 2 minimised, 3 hidden; any other
 // mode does nothing.
 void ShellOpen(Shell& shell, const String& path, int mode);

@@ -162,6 +162,8 @@ const RefusalCase kRefusals[] = {
      "[Setup Screen] Text Line 1: the application's title is empty"},
     {"title with a backslash", {{"a.txt", "x"}}, "[Setup Screen]\nText Line 1=Orbit\\Notes\n",
      "[Setup Screen] Text Line 1: \"Orbit\\Notes\" holds a backslash"},
+    {"title that is a switch", {{"a.txt", "x"}}, "[Setup Screen]\nText Line 1=-S\n",
+     "[Setup Screen] Text Line 1: \"-S\" is one of the setup program's switches"},
     {"unknown install scope", {{"a.txt", "x"}}, "[Setup Screen]\nInstall Scope=everyone\n",
      "[Setup Screen] Install Scope=everyone: give machine, user, user or machine, or machine or user"},
     // A distribution that may be installed per user writes only where the user may.
