@@ -285,6 +285,10 @@ class Planner {
       if (source.size() + 1 > kMaxPathLength)
         throw EProjectError(l.what + ": its path in the setup's work directory, " + source + ", is longer than " +
                             std::to_string(kMaxPathLength) + " characters");
+      // The uninstall log names each installed file as a key, which ends at the first "=".
+      if (target.find('=') != String::npos)
+        throw EProjectError(l.what + ": its destination " + target +
+                            " holds \"=\", which the uninstall log cannot keep in the name of a file it lists");
       auto [it, added] = targets.emplace(UpperCaseAZ(target), k);
       if (!added) throw EProjectError(l.what + ": goes to " + target + ", as " + lines_[it->second].what + " does");
     }

@@ -12,6 +12,10 @@ void UninstallLog::Open(const String& path) {
 }
 
 void UninstallLog::Write(const String& section, const String& key, const String& value) {
+  // Read back, the key would end there and name another file, folder or key, which the removal
+  // would take for the install's own.
+  if (key.find('=') != String::npos)
+    throw EIniFileException("The uninstall log cannot name " + key + ": a name in it ends at its first \"=\"");
   auto [at, added_section] = section_index_.try_emplace(UpperCaseAZ(section), sections_.size());
   if (added_section) sections_.push_back(Section{section, {}, {}});
   Section& s = sections_[at->second];

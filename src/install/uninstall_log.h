@@ -33,7 +33,8 @@ class UninstallLog {
   const String& Path() const { return path_; }
 
   // key=value in section. Sections and keys compare without regard to letter case, as in the
-  // profile service; a key already present keeps its place and takes the new value.
+  // profile service; a key already present keeps its place and takes the new value. A key
+  // holding "=" is refused (EIniFileException): read back, it would end there.
   void Write(const String& section, const String& key, const String& value = String());
   bool Contains(const String& section, const String& key) const;
 

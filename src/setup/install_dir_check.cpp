@@ -41,6 +41,10 @@ String RefusedName(const String& name, const String& path) {
       return "Please choose another name. " + path + " holds \"" + String(1, c) +
              "\", which Windows does not allow in a file or folder name.";
   }
+  // The uninstall log lists every installed file by its path as a key, which ends at the first "=".
+  if (name.find('=') != String::npos)
+    return "Please choose another name. " + path +
+           " holds \"=\", which the uninstall log cannot keep in the name of a file it lists.";
   if (IsDeviceName(name))
     return "Please choose another name. \"" + name + "\" (in " + path + ") is a device name that Windows reserves.";
   if (name.back() == '.' || name.back() == ' ')

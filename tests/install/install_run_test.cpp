@@ -246,6 +246,11 @@ TEST(InstallRun, ErrorThatEndsTheRunIsShownAndUndone) {
       {"shortcut's folder taken by a file", "Installation Directory,C:\\a.txt\r\n",
        "[Desktop]\r\nTool,<InstallDir>\\a.txt,X,,,,Acme,\r\n", sim::FaultKind::Open, 0, true,
        "Cannot create the shortcut " + programs + "Acme\\Tool.lnk"},
+      // The uninstall log names it as a key, which ends at the first "=": the removal would take
+      // HKEY_CURRENT_USER\Software\A for it.
+      {"key the uninstall log cannot name", "Installation Directory,C:\\a.txt\r\n",
+       "[INI\\Registry]\r\nCount=1\r\nINIREG 0=HKEY_CURRENT_USER\\Software\\A=B,Tool,Path,x\r\n", sim::FaultKind::Open, 0,
+       false, "The uninstall log cannot name HKEY_CURRENT_USER\\Software\\A=B\\Tool: a name in it ends at its first \"=\""},
   };
   for (const Case& c : cases) {
     InstallFixture f;

@@ -53,6 +53,28 @@ TEST(UninstallLog, TextIsWhatTheProfileServiceWrites) {
             "[Name]\r\nTitle=Acme Tool 2\r\n");
 }
 
+// A key ends at its first "=": one holding it would name another file, folder or key, which the
+// removal would take for the install's. It is refused, and nothing is written.
+TEST(UninstallLog, AKeyWithAnEqualsSignIsRefused) {
+  TempMachine m;
+  m.files().CreateDirectory("C:\\Apps");
+  UninstallLog log(m.files());
+  log.Open("C:\\Apps\\uninstaller.cfg");
+  log.Write("Files", "C:\\Apps\\Tool\\*.*");
+  for (const char* key : {"C:\\Apps\\A=B\\x.txt", "=", "HKEY_CURRENT_USER\\Software\\A=B"}) {
+    try {
+      log.Write("Installed Files", key);
+      ADD_FAILURE() << key;
+    } catch (const EIniFileException& e) {
+      EXPECT_EQ(String(e.what()), "The uninstall log cannot name " + String(key) + ": a name in it ends at its first \"=\"");
+    }
+  }
+  log.Write("Name", "Title", "A=B");  // values may hold it
+  log.Close();
+  EXPECT_EQ(m.files().ReadWholeFile("C:\\Apps\\uninstaller.cfg"),
+            "[Files]\r\nC:\\Apps\\Tool\\*.*=\r\n\r\n[Name]\r\nTitle=A=B\r\n");
+}
+
 // A key written again in other letter case is the same key; its line stays as first written.
 TEST(UninstallLog, KeysCompareWithoutLetterCase) {
   TempMachine m;

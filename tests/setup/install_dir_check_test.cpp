@@ -56,6 +56,9 @@ const DirInput kInputs[] = {
                           "file or folder name."},
     {"C:\\Apps\\\"Q\"", "", "Please choose another name. C:\\Apps\\\"Q\" holds \"\"\", which Windows does not allow in "
                             "a file or folder name."},
+    // The uninstall log names every installed file as a key, which ends at the first "=".
+    {"C:\\Apps\\A=B", "", "Please choose another name. C:\\Apps\\A=B holds \"=\", which the uninstall log cannot "
+                         "keep in the name of a file it lists."},
     {"C:\\Apps\\Tab\there", "", "Please choose another name. C:\\Apps\\Tab\there holds a control character, which "
                                 "Windows does not allow in a file or folder name."},
     {"C:\\Apps\\Rel.", "", "Please choose another name. \"Rel.\" (in C:\\Apps\\Rel.) ends in a dot, which Windows would "

@@ -141,6 +141,8 @@ const RefusalCase kRefusals[] = {
      {{"a/readme.txt", "1"}, {"b/readme.txt", "2"}},
      "[Files]\nC:\\App\\a=Installation Directory\nC:\\App\\b=Installation Directory\n",
      "goes to C:\\Program Files\\Trevosa\\readme.txt, as"},
+    {"destination with an equals sign", {{"a=b.txt", "x"}}, "",
+     "its destination C:\\Program Files\\Trevosa\\a=b.txt holds \"=\", which the uninstall log cannot keep"},
     {"destination too long",
      {{"a.txt", "x"}},
      "[Setup Screen]\nMain Directory=" 
