@@ -14,6 +14,7 @@
 #include "setup/path_macros.h"
 #include "setup/per_user_limits.h"
 #include "setup/run_state.h"
+#include "setup/shortcut_record.h"
 
 namespace trevosa::author {
 
@@ -151,6 +152,7 @@ class Planner {
     AddDirectories();
     CheckLines();
     CheckNamedFiles(cfg);
+    CheckShortcuts(cfg);
     CheckPerUserRecords(cfg);
     String finstall;
     for (const auto& l : lines_) finstall += l.line + "\r\n";
@@ -371,6 +373,12 @@ class Planner {
       check(String("[Setup Screen] ") + key, value ? StripProfileQuotes(*value) : String());
     }
     for (const String& key : cfg.KeyNames("Launch Applications")) check("[Launch Applications]", key);
+  }
+
+  // A shortcut whose name or folder the install would refuse.
+  void CheckShortcuts(const IniText& cfg) {
+    for (const String& record : cfg.KeyNames("Desktop"))
+      if (const auto problem = ShortcutRecordProblem(record)) throw EProjectError("[Desktop] " + *problem);
   }
 
   FileSystem& host_;

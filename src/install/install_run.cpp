@@ -12,6 +12,7 @@
 #include "install/uninstall_registration.h"
 #include "setup/per_user_limits.h"
 #include "setup/routines.h"
+#include "setup/shortcut_record.h"
 #include "setup/uninstall_log_sections.h"
 #include "setup/window_routines.h"
 
@@ -30,6 +31,8 @@ TREVOSA_EXCEPTION(EDowngradeRefused, Exception);
 TREVOSA_EXCEPTION(EPerUserRefused, Exception);
 // A title the install could not register so that the removal finds it; nothing is done.
 TREVOSA_EXCEPTION(ETitleRefused, Exception);
+// A shortcut whose name or folder would put it somewhere else; nothing is done.
+TREVOSA_EXCEPTION(EShortcutRefused, Exception);
 
 // The source is missing because an earlier line of the file list moved it into place already.
 bool SourceGone(FileSystem& files, const String& source) { return !files.FileExists(source); }
@@ -76,6 +79,8 @@ void TInstallRun::InstallRun() {
   Note("Installing \"" + title_ + "\" into " + install_dir_);
   try {
     if (const auto problem = UnregistrableTitle(title_)) throw ETitleRefused(*problem);
+    for (const auto& record : state_.DesktopEntries)
+      if (const auto problem = ShortcutRecordProblem(record.text)) throw EShortcutRefused(*problem);
     if (!state_.Switches.allow_downgrade)
       if (const auto refusal =
               DowngradeRefusal(services_.registry, title_, state_.DisplayVersion, RegistrationRoot(state_.Scope)))

@@ -22,14 +22,6 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool IsDriveLetter(char c) { return UpperAZ(c) >= 'A' && UpperAZ(c) <= 'Z'; }
 
-// "CON", "con.txt", "Com1 .log": Windows opens the device whatever follows the name.
-bool IsDeviceName(const String& name) {
-  String base = UpperCaseAZ(name.substr(0, name.find('.')));
-  while (!base.empty() && base.back() == ' ') base.pop_back();
-  return std::find_if(kDeviceNames.begin(), kDeviceNames.end(), [&](const char* d) { return base == d; }) !=
-         kDeviceNames.end();
-}
-
 // Why the name cannot be a folder's, or empty.
 String RefusedName(const String& name, const String& path) {
   for (char c : name) {
@@ -45,7 +37,7 @@ String RefusedName(const String& name, const String& path) {
   if (name.find('=') != String::npos)
     return "Please choose another name. " + path +
            " holds \"=\", which the uninstall log cannot keep in the name of a file it lists.";
-  if (IsDeviceName(name))
+  if (IsWindowsDeviceName(name))
     return "Please choose another name. \"" + name + "\" (in " + path + ") is a device name that Windows reserves.";
   if (name.back() == '.' || name.back() == ' ')
     return "Please choose another name. \"" + name + "\" (in " + path + ") ends in " +
@@ -116,6 +108,13 @@ String RefusedLength(const String& dir, const TStringList& file_list, const Stri
 }
 
 }  // namespace
+
+bool IsWindowsDeviceName(const String& name) {
+  String base = UpperCaseAZ(name.substr(0, name.find('.')));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  return std::find_if(kDeviceNames.begin(), kDeviceNames.end(), [&](const char* d) { return base == d; }) !=
+         kDeviceNames.end();
+}
 
 InstallDirCheck CheckInstallDir(const String& text, const TStringList& file_list, const String& windows_dir) {
   // A closing separator says nothing (the install run writes one back itself), so the messages

@@ -24,11 +24,15 @@ struct InstallDirCheck {
 //   directory that neither Setup nor the removal can know), ".." above the root;
 //   network (\\server\share) and device paths (\\?\, \\.\) and device names as any
 //   component (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, also with an extension);
-//   characters Windows does not allow in a name (< > : " | ? * and control characters);
+//   characters Windows does not allow in a name (< > : " | ? * and control characters), and
+//   "=", at which a key of the uninstall log, the path of an installed file, would end;
 //   a name ending in a dot or a blank (Windows would drop them and install elsewhere);
 //   a drive root, and the Windows directory tree (windows_dir, e.g. "C:\WINDOWS");
 //   a folder longer than kMaxFolderPath, or a file of file_list (InstallFileList lines)
 //   or of Setup's own (uninstaller.cfg, ...) whose path there would exceed kMaxFilePath.
 InstallDirCheck CheckInstallDir(const String& text, const TStringList& file_list, const String& windows_dir);
+
+// "CON", "con.txt", "Com1 .log": a name Windows opens as a device whatever follows it.
+bool IsWindowsDeviceName(const String& name);
 
 }  // namespace trevosa

@@ -97,6 +97,30 @@ TEST(Shortcuts, GoWhereThePageSays) {
   }
 }
 
+// A name or folder that would put the link somewhere else stops the install before it does
+// anything ("Orbit: Notes" would be the stream " Notes.lnk" of an empty file "Orbit"): the box
+// says why, and nothing is written.
+TEST(Shortcuts, ARecordThatWouldPutTheLinkElsewhereStopsTheInstallBeforeAnything) {
+  const std::pair<const char*, String> cases[] = {
+      {"Tool: Pro,<InstallDir>\\tool.exe,X,,,,Acme,",
+       "The shortcut \"Tool: Pro\" cannot be made: its name holds \":\", which Windows does not allow in a file name."},
+      {"Tool,<InstallDir>\\tool.exe,X,,,,Acme\\..\\..\\..\\Desktop,",
+       "The shortcut \"Tool\" cannot be made: its folder Acme\\..\\..\\..\\Desktop climbs out of the folder it belongs "
+       "in."},
+  };
+  for (const auto& [record, message] : cases) {
+    InstallFixture f;
+    InstallWithShortcuts(f, {"", record, false, false, {}, false, {}});
+    EXPECT_EQ(f.Page(), ui::kInstallPage) << record;
+    const auto& shown = f.machine().machine().dialogs().shown();
+    ASSERT_EQ(shown.size(), 1u) << record;
+    EXPECT_EQ(shown[0].text, message) << record;
+    EXPECT_FALSE(f.files().DirectoryExists("C:\\Apps")) << record;
+    EXPECT_TRUE(f.shell().links.empty()) << record;
+    EXPECT_FALSE(f.files().DirectoryExists(kPrograms + "Acme")) << record;
+  }
+}
+
 // Record Tool with only its Start menu row checked: what the link holds and what the log names.
 TEST(Shortcuts, LogOfOneRecord) {
   InstallFixture f;

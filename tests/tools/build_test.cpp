@@ -166,6 +166,8 @@ const RefusalCase kRefusals[] = {
      "[Setup Screen] Text Line 1: \"Orbit\\Notes\" holds a backslash"},
     {"title that is a switch", {{"a.txt", "x"}}, "[Setup Screen]\nText Line 1=-S\n",
      "[Setup Screen] Text Line 1: \"-S\" is one of the setup program's switches"},
+    {"shortcut name with a colon", {{"a.txt", "x"}}, "[Desktop]\nTool: Pro,<InstallDir>\\a.txt,X,,,,,\n",
+     "[Desktop] The shortcut \"Tool: Pro\" cannot be made: its name holds \":\""},
     {"unknown install scope", {{"a.txt", "x"}}, "[Setup Screen]\nInstall Scope=everyone\n",
      "[Setup Screen] Install Scope=everyone: give machine, user, user or machine, or machine or user"},
     // A distribution that may be installed per user writes only where the user may.
