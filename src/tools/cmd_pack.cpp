@@ -55,6 +55,19 @@ Input ParseInput(const std::string& arg) {
   return input;
 }
 
+// Setup and unpack both refuse a template that climbs out of the folder it names, names a device
+// or a network path, or holds a ":" past its drive: a set with one could never be expanded.
+void CheckTemplate(const String& text) {
+  const bool drive = text.size() >= 2 && text[1] == ':';
+  try {
+    TCompress::CheckStoredName(drive ? text.substr(2) : text);
+  } catch (const EUnsafeFileName&) {
+    throw Exception("template " + text +
+                    ": it climbs out of the folder it names, names a device or a network path, or holds a \":\" "
+                    "past its drive, which no reader of the set expands");
+  }
+}
+
 // The stored names of a finished archive, as its listing gives them.
 std::vector<String> ArchiveNames(FileSystem& host, const fs::path& file) {
   TCompress compress(host);
@@ -76,6 +89,7 @@ int RunPack(const Options& o) {
     std::vector<author::ArchiveInFile> archives;
     for (const std::string& arg : o.inputs) {
       const Input input = ParseInput(arg);
+      CheckTemplate(input.template_text);
       author::ArchiveInFile archive;
       std::vector<String> names;
       if (fs::is_directory(input.path)) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "base/version.h"
 #include "support/temp_machine.h"
@@ -77,6 +78,32 @@ TEST_F(CliTest, UnpackErrorsAreOneLineOnStandardError) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "disk.001 is missing from " + (dir_.path() / "empty").string() + "\n");
+}
+
+// A template that climbs out of the folder it names (..), names a device, or holds a ":" past its
+// drive is refused by every reader of the set (setup and unpack): pack says so instead of
+// writing a set nothing expands.
+TEST_F(CliTest, PackRefusesATemplateNoReaderExpands) {
+  const std::filesystem::path input = dir_.path() / "app";
+  std::filesystem::create_directories(input);
+  std::ofstream(input / "a.txt", std::ios::binary) << "a";
+  const std::pair<const char*, bool> cases[] = {
+      {"c:\\myapp\\*.*", true}, {"d:data", true}, {"readme", true},
+      {"c:\\..\\x\\*.*", false}, {"c:\\app\\..\\..\\x\\*.*", false}, {"c:\\x:y\\*.*", false},
+      {"c:\\CON\\*.*", false},
+  };
+  int k = 0;
+  for (const auto& [template_text, accepted] : cases) {
+    const std::filesystem::path set = dir_.path() / ("set" + std::to_string(k++));
+    const ToolRun r = Trevosa("pack '" + set.string() + "' '" + input.string() + "=" + template_text + "'");
+    EXPECT_EQ(r.exit_code, accepted ? 0 : 1) << template_text << ": " << r.err;
+    EXPECT_EQ(std::filesystem::exists(set / "disk.001"), accepted) << template_text;
+    if (accepted) continue;
+    EXPECT_EQ(r.err, "template " + std::string(template_text) +
+                         ": it climbs out of the folder it names, names a device or a network path, or holds a "
+                         "\":\" past its drive, which no reader of the set expands\n")
+        << template_text;
+  }
 }
 
 }  // namespace
