@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "install/directories.h"
 #include "install/downgrade.h"
@@ -173,16 +174,18 @@ void TInstallRun::CommitInstall() {
   if (previous_.journal) {
     // A backup of the earlier install that was lost left its name free, and this run may have
     // given the name to a backup of its own: that file is not the earlier install's original.
-    PathSet own_backups;
+    std::unordered_set<String> own_backups;
     for (const transaction::Record& r : txn_.Records())
-      if (!r.backup.empty()) own_backups.Add(r.backup);
+      if (!r.backup.empty()) own_backups.insert(transaction::PathKey(r.backup));
     auto same_target = [](const transaction::Record& a, const transaction::Record& b) {
       return a.change == b.change && a.root == b.root && SameTextAZ(a.path, b.path) &&
              SameTextAZ(a.section, b.section) && SameTextAZ(a.name, b.name);
     };
     for (const transaction::Record& earlier : previous_.journal->records) {
       const bool backup = earlier.change == transaction::Change::Replaced || earlier.change == transaction::Change::Copied;
-      if (backup && (own_backups.Contains(earlier.backup) || !services_.files.FileExists(earlier.backup))) continue;
+      if (backup && (own_backups.count(transaction::PathKey(earlier.backup)) ||
+                     !services_.files.FileExists(earlier.backup)))
+        continue;
       if (retired.Contains(earlier.path) || retired.Contains(ValueTarget(earlier))) {
         if (earlier.change == transaction::Change::Replaced) put_back.push_back(earlier);
         continue;

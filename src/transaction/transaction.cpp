@@ -8,7 +8,24 @@ namespace trevosa::transaction {
 // the change, even through a power loss; the others, every so many.
 constexpr int kFlushEvery = 32;
 
-String PathKey(const String& path) { return UpperCaseAZ(path); }
+String PathKey(const String& path) {
+  // Windows drops the dots and blanks that end a name: "app.ini." is the file app.ini.
+  String key;
+  key.reserve(path.size());
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('\\', start);
+    if (end == String::npos) end = path.size();
+    size_t kept = end;
+    while (kept > start && (path[kept - 1] == '.' || path[kept - 1] == ' ')) --kept;
+    if (path.find_first_not_of('.', start) >= end) kept = end;  // ".", "..": where a path goes, not a name
+    key.append(path, start, kept - start);
+    if (end == path.size()) break;
+    key += '\\';
+    start = end + 1;
+  }
+  return UpperCaseAZ(key);
+}
 
 String BackupFolderOf(const String& install_dir) {
   return IncludeTrailingBackslash(install_dir) + kBackupFolderName + "\\";

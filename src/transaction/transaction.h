@@ -109,7 +109,8 @@ bool UndoRecord(Services& raw, const Record& record, const std::unordered_set<St
 // Undoes records newest first; gives the paths or keys that could not be put back.
 std::vector<String> UndoRecords(Services& raw, const std::vector<Record>& records);
 
-// The normal form of a path for comparisons: upper case (A-Z).
+// The normal form of a path for comparisons: upper case (A-Z), without the dots and blanks that
+// end a name, as Windows drops them.
 String PathKey(const String& path);
 
 }  // namespace trevosa::transaction

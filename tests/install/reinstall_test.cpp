@@ -123,7 +123,7 @@ TEST(Reinstall, AnEarlierJournalWithItsBackupsElsewhereIsNotCarried) {
 // name free, and the upgrade gives that name to a backup of its own: here to its copy of app.ini,
 // the file as the earlier version left it. That file is the upgrade's, not the original the
 // earlier record names, whether the record is of the same file or of another of that name.
-void UpgradeOverALostBackupOf(const String& earlier_path) {
+void UpgradeOverALostBackupOf(const String& earlier_path, const String& earlier_backup) {
   const String kUpgradesCopy = "C:\\Apps\\Tool\\install-backup\\0004 app.ini";
   const String kJournal = "C:\\Apps\\Tool\\install-journal.txt";
   InstallFixture f;
@@ -135,7 +135,7 @@ void UpgradeOverALostBackupOf(const String& earlier_path) {
     if (r.change != transaction::Change::Copied) continue;
     ASSERT_TRUE(f.files().DeleteFile(r.backup));
     r.path = earlier_path;
-    r.backup = kUpgradesCopy;
+    r.backup = earlier_backup;
     lost = true;
   }
   ASSERT_TRUE(lost);
@@ -165,9 +165,14 @@ void UpgradeOverALostBackupOf(const String& earlier_path) {
 }
 
 TEST(Reinstall, AnEarlierBackupThatIsGoneIsNotTakenForTheUpgradesOwn) {
-  for (const char* earlier_path : {"C:\\WINDOWS\\app.ini", "C:\\DATA\\app.ini"}) {
-    SCOPED_TRACE(earlier_path);
-    UpgradeOverALostBackupOf(earlier_path);
+  const String kBackup = "C:\\Apps\\Tool\\install-backup\\0004 app.ini";
+  const struct {
+    const char* path;
+    String backup;  // as the earlier journal spells it
+  } cases[] = {{"C:\\WINDOWS\\app.ini", kBackup}, {"C:\\DATA\\app.ini", kBackup}, {"C:\\WINDOWS\\app.ini", kBackup + ". ."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path + (": " + c.backup));
+    UpgradeOverALostBackupOf(c.path, c.backup);
   }
 }
 

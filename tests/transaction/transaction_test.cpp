@@ -52,6 +52,18 @@ struct Scene {
   }
 };
 
+// Two spellings of one file have one key: the dots and blanks that end a name are not part of it.
+TEST(Transaction, PathKeysAreTheSameForEverySpellingOfAFile) {
+  const struct {
+    const char* path;
+    const char* key;
+  } cases[] = {{"C:\\Apps\\app.ini", "C:\\APPS\\APP.INI"},   {"c:\\apps\\App.ini..", "C:\\APPS\\APP.INI"},
+               {"C:\\Apps. \\app.ini . ", "C:\\APPS\\APP.INI"}, {"C:\\Apps\\", "C:\\APPS\\"},
+               {"C:\\Apps.\\", "C:\\APPS\\"},                {"C:\\a\\..\\b\\.", "C:\\A\\..\\B\\."},
+               {"C:\\.hidden", "C:\\.HIDDEN"}};
+  for (const auto& c : cases) EXPECT_EQ(PathKey(c.path), c.key) << c.path;
+}
+
 TEST(Transaction, RollbackLeavesTheMachineAsItWas) {
   Scene scene;
   const auto before = sim::MachineSnapshot::Take(scene.m.machine().dir());
