@@ -410,7 +410,7 @@ bool UninstallRun::PutBackReplaced(ui::TDisplayScreen& screen, const String& pat
 }
 
 // Each registry and INI value the install wrote goes, or gets back the data it had before.
-// The registration goes with its key.
+// The registration goes with its key; the shared use counts go down once the removal is done.
 void UninstallRun::RestoreValues(ui::TDisplayScreen& screen) {
   Services& services = screen.services();
   RunLog& log = screen.RunState().Log;
@@ -425,26 +425,7 @@ void UninstallRun::RestoreValues(ui::TDisplayScreen& screen) {
     if (r.change == transaction::Change::Value) {
       // The registration goes with its key, below either root.
       if (StartsWith(UpperCaseAZ(r.path), registration)) continue;
-      if (shared_.count(transaction::PathKey(r.name)) && SameTextAZ(r.path, install::kSharedDllsKey)) {
-        // Counted down by one, whichever of the programs sharing the file goes first; at zero
-        // (or at the uncounted use of the program that was there before) the count goes.
-        const uint32_t others = OtherUses(screen, r.name);
-        transaction::Record count_gone = r;
-        count_gone.existed = false;
-        try {
-          if (others) {
-            install::SetSharedUseCount(services.registry, r.name, others);
-            log.Write("Counted down the shared use of " + r.name + " to " + std::to_string(others));
-          } else if (transaction::UndoRecord(services, count_gone, {})) {
-            log.Write("Removed the shared use count of " + r.name);
-          } else {
-            Kept(screen, "the shared use count of " + r.name, "it could not be written");
-          }
-        } catch (const Exception& e) {
-          Kept(screen, "the shared use count of " + r.name, e.what());
-        }
-        continue;
-      }
+      if (IsSharedUseCount(r)) continue;
       const String what = String(RegRootName(r.root)) + "\\" + r.path + " " + (r.name.empty() ? "(Default)" : r.name);
       if (transaction::UndoRecord(services, r, {}))
         log.Write((r.existed ? "Restored registry value " : "Removed registry value ") + what);
@@ -466,6 +447,45 @@ void UninstallRun::RestoreValues(ui::TDisplayScreen& screen) {
   for (const auto& [key, r] : added_sections) {
     if (kept_sections.count(key) || !services.profiles.GetKeyNames(r.path, r.section).empty()) continue;
     if (services.profiles.DeleteSection(r.path, r.section)) log.Write("Removed INI section " + r.path + " [" + r.section + "]");
+  }
+}
+
+bool UninstallRun::IsSharedUseCount(const transaction::Record& r) const {
+  return r.change == transaction::Change::Value && shared_.count(transaction::PathKey(r.name)) &&
+         SameTextAZ(r.path, install::kSharedDllsKey);
+}
+
+// Counted down by one, whichever of the programs sharing a file goes first; at zero (or at the
+// uncounted use of the program that was there before) the count goes. Only a removal that is
+// done counts down: one started again to finish would count this application's use twice, and
+// take another program's use for it. done: this removal took away all the install made and the
+// journal that records it.
+void UninstallRun::CountDownSharedUses(ui::TDisplayScreen& screen, bool done) {
+  if (!journal_) return;
+  Services& services = screen.services();
+  RunLog& log = screen.RunState().Log;
+  for (auto it = journal_->records.rbegin(); it != journal_->records.rend(); ++it) {
+    const transaction::Record& r = *it;
+    if (!IsSharedUseCount(r)) continue;
+    if (!done) {
+      Kept(screen, "the shared use count of " + r.name, "the removal is not finished; it goes down when it is");
+      continue;
+    }
+    const uint32_t others = OtherUses(screen, r.name);
+    transaction::Record count_gone = r;
+    count_gone.existed = false;
+    try {
+      if (others) {
+        install::SetSharedUseCount(services.registry, r.name, others);
+        log.Write("Counted down the shared use of " + r.name + " to " + std::to_string(others));
+      } else if (transaction::UndoRecord(services, count_gone, {})) {
+        log.Write("Removed the shared use count of " + r.name);
+      } else {
+        Kept(screen, "the shared use count of " + r.name, "it could not be written");
+      }
+    } catch (const Exception& e) {
+      Kept(screen, "the shared use count of " + r.name, e.what());
+    }
   }
 }
 
@@ -579,8 +599,15 @@ void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
   // Files the log names by paths this removal does not own stay too, and with them the entry.
   const std::vector<String>& unowned = scope.UnownedPaths();
   removal_done_ = not_removed_.Empty() && unowned.empty();
+  bool journal_gone = false;
   if (removal_done_) {
     RemoveJournalAndBackups(screen);
+    journal_gone = !not_removed_.Contains(uninstall_dir_ + transaction::kKeptJournalName);
+  }
+  // The kept journal is what has a removal started again count down once more: the uses go
+  // down in the run that takes it away (or leaves it for Windows to delete at its next start).
+  if (!scope.files.empty()) CountDownSharedUses(screen, journal_gone);
+  if (removal_done_) {
     // The log goes last, before the entry: a log that would not go keeps the entry, so that
     // the removal can be started again to finish, instead of a folder no removal knows of.
     if (not_removed_.Empty()) DeleteInstalledFile(screen, uninstall_dir_ + kUninstallLogName);

@@ -69,6 +69,8 @@ class UninstallRun : public ui::UninstallPreparer {
   bool ReadJournal(ui::TDisplayScreen& screen);
   bool PutBackReplaced(ui::TDisplayScreen& screen, const String& path);
   void RestoreValues(ui::TDisplayScreen& screen);
+  bool IsSharedUseCount(const transaction::Record& r) const;
+  void CountDownSharedUses(ui::TDisplayScreen& screen, bool done);
   void RemoveJournalAndBackups(ui::TDisplayScreen& screen);
   void RemoveFolder(ui::TDisplayScreen& screen, const String& dir);
   // The run log's line for what stays, once per thing.

@@ -139,6 +139,25 @@ TEST_F(OthersData, ASharedFileAnotherProgramStillCountsStays) {
   EXPECT_EQ(install::SharedUseCount(registry(), kSharedDll), 2u);
 }
 
+// A removal that could not delete every installed file is started again to finish. The use
+// count of a shared file goes down once for this application, however often its removal runs:
+// counted down again, the other programs' uses would be taken for this one's, and the library
+// the later program installed over the first would give its place to the original again.
+TEST_F(OthersData, ASharedFileAnotherProgramStillCountsStaysWhenTheRemovalIsStartedAgain) {
+  Install();
+  const String installed = files().ReadWholeFile(kSharedDll);
+  install::SetSharedUseCount(registry(), kSharedDll, 3);  // one more program installed it since
+  // The first file the removal deletes, an installed one, cannot be deleted this time.
+  m_->faults().FailNth(sim::FaultKind::Delete, 1, OsError::AccessDenied);
+  Remove();
+  m_->faults().Clear();
+  ASSERT_TRUE(registry().KeyExists(RegRoot::LocalMachine, kUninstallKey));
+  Remove();
+  ASSERT_FALSE(registry().KeyExists(RegRoot::LocalMachine, kUninstallKey));
+  EXPECT_EQ(files().ReadWholeFile(kSharedDll), installed);
+  EXPECT_EQ(install::SharedUseCount(registry(), kSharedDll), 2u);
+}
+
 // An install that fails half-way leaves the machine as it was, without any removal.
 TEST_F(OthersData, AFailedInstallUndoesItselfAroundThem) {
   // The first registry write is the count of the shared library, just after it was replaced.
