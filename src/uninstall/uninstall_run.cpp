@@ -386,12 +386,19 @@ bool UninstallRun::PutBackReplaced(ui::TDisplayScreen& screen, const String& pat
   if (it == replaced_.end()) return false;
   FileSystem& files = screen.services().files;
   const transaction::Record& r = it->second;
-  if (!files.FileExists(r.backup)) return false;
   bool unchanged = false;
   try {
     unchanged = r.hash != 0 && transaction::ContentHash(files.ReadWholeFile(path)) == r.hash;
   } catch (const EOSError&) {
     unchanged = false;
+  }
+  if (!files.FileExists(r.backup)) {
+    // Put back by an earlier run of this removal, which stopped short, or a backup that was
+    // lost: only the file the install wrote is the removal's to delete.
+    if (unchanged) return false;
+    Kept(screen, "file " + path, "it is not the file the install wrote (the file the install replaced is back, "
+                                 "or it was changed after the install)");
+    return true;
   }
   if (!unchanged) {
     Kept(screen, "file " + path, "it was changed after the install; the file the install replaced is not put back over it");
@@ -407,6 +414,31 @@ bool UninstallRun::PutBackReplaced(ui::TDisplayScreen& screen, const String& pat
   restored_.Add(path);
   screen.RunState().Log.Write("Restored file " + path + ": the file the install had replaced is back");
   return true;
+}
+
+// A file the install replaced that is no longer there gets back the original: an earlier run of
+// this removal deleted it and could not move the original into its place, or the user deleted
+// it. The backups go at the end of the removal; the original would go with them.
+void UninstallRun::PutBackMissing(ui::TDisplayScreen& screen) {
+  FileSystem& files = screen.services().files;
+  for (auto it = replaced_.begin(); it != replaced_.end();) {
+    const transaction::Record& r = it->second;
+    if (files.GetAttributes(r.path) || !files.FileExists(r.backup)) {
+      ++it;
+      continue;
+    }
+    if (!files.MoveFile(r.backup, r.path)) {
+      not_removed_.Add(r.path);
+      Kept(screen, "file " + r.backup, "the file the install replaced, which could not be put back at " + r.path + " (" +
+                                           OsErrorText(files.LastError()) + ")");
+      ++it;
+      continue;
+    }
+    not_removed_.Remove(r.path);
+    restored_.Add(r.path);
+    screen.RunState().Log.Write("Restored file " + r.path + ": the file the install had replaced is back");
+    it = replaced_.erase(it);
+  }
 }
 
 // Each registry and INI value the install wrote goes, or gets back the data it had before.
@@ -544,6 +576,7 @@ void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
     const int n = static_cast<int>(scope.files.size());
     screen.ProgressBar2->SetRange(0, 2 * n);
     RemoveFiles(screen, scope);
+    PutBackMissing(screen);
 
     StartPhase(screen, 1);
     for (const String& key : scope.files) {

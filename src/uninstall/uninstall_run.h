@@ -68,6 +68,7 @@ class UninstallRun : public ui::UninstallPreparer {
   void RemoveCreatedKeys(ui::TDisplayScreen& screen, const RemovalScope& scope);
   bool ReadJournal(ui::TDisplayScreen& screen);
   bool PutBackReplaced(ui::TDisplayScreen& screen, const String& path);
+  void PutBackMissing(ui::TDisplayScreen& screen);
   void RestoreValues(ui::TDisplayScreen& screen);
   bool IsSharedUseCount(const transaction::Record& r) const;
   void CountDownSharedUses(ui::TDisplayScreen& screen, bool done);

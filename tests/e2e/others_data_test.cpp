@@ -95,8 +95,20 @@ TEST_F(OthersData, TheInstallAddsBesideThemAndTheRemovalPutsBackWhatItChanged) {
 }
 
 // A folder of the user's, chosen for the install, holds files of the names the install writes
-// there: the removal puts each back as it was, and takes only what the install made.
-TEST_F(OthersData, TheUsersFilesInTheChosenFolderAreBackAfterTheRemoval) {
+// there: the removal puts each back as it was, and takes only what the install made. So does a
+// removal that stops short of the end (an installed file it could not delete) and is started
+// again: what the first run put back is the user's again, not a file for the second to delete,
+// and what it could not put back the second run puts back.
+struct ChosenFolderCase {
+  const char* name;
+  // Calls of this kind fail in the first removal, which is then started again; none: one removal.
+  std::optional<sim::FaultKind> fault;
+  bool every;  // every call of the kind fails; otherwise only the first
+};
+
+class ChosenFolderOthersData : public OthersData, public ::testing::WithParamInterface<ChosenFolderCase> {};
+
+TEST_P(ChosenFolderOthersData, TheUsersFilesInTheChosenFolderAreBackAfterTheRemoval) {
   const char* const kUsers[] = {"C:\\Tools\\readme.txt", "C:\\Tools\\install.cfg", "C:\\Tools\\finstall.cfg",
                                 "C:\\Tools\\docs\\readme.txt", "C:\\Tools\\notes.txt"};
   files().CreateDirectory("C:\\Tools");
@@ -109,6 +121,15 @@ TEST_F(OthersData, TheUsersFilesInTheChosenFolderAreBackAfterTheRemoval) {
   ASSERT_TRUE(install.ended_by_itself) << install.waiting_on << install.escaped;
   ASSERT_EQ(install.exit_code, 0);
   ASSERT_NE(files().ReadWholeFile("C:\\Tools\\readme.txt"), "the user's own C:\\Tools\\readme.txt");
+  if (const auto fault = GetParam().fault) {
+    if (GetParam().every)
+      m_->faults().FailFrom(*fault, 1, OsError::AccessDenied);
+    else
+      m_->faults().FailNth(*fault, 1, OsError::AccessDenied);
+    Remove();
+    m_->faults().Clear();
+    ASSERT_TRUE(registry().KeyExists(RegRoot::LocalMachine, kUninstallKey)) << "the removal did not stop short";
+  }
   Remove();
 
   for (const char* path : kUsers) {
@@ -120,6 +141,16 @@ TEST_F(OthersData, TheUsersFilesInTheChosenFolderAreBackAfterTheRemoval) {
   EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m_->dir()), SampleLeftOvers()),
             std::vector<String>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ChosenFolderOthersData,
+                         ::testing::Values(ChosenFolderCase{"one_removal", std::nullopt, false},
+                                           // C:\Tools\bin\orbit.exe, the first file it deletes
+                                           ChosenFolderCase{"started_again_after_a_file_it_could_not_delete",
+                                                            sim::FaultKind::Delete, false},
+                                           // the user's files: each deleted, none moved back
+                                           ChosenFolderCase{"started_again_after_files_it_could_not_put_back",
+                                                            sim::FaultKind::Move, true}),
+                         [](const auto& info) { return String(info.param.name); });
 
 // A replaced file the user changed after the install stays as it is now.
 TEST_F(OthersData, AReplacedFileChangedSinceTheInstallIsNotPutBackOverIt) {
