@@ -475,11 +475,28 @@ void UninstallRun::RestoreValues(ui::TDisplayScreen& screen) {
       else kept_sections.insert(transaction::PathKey(r.path) + "|" + UpperCaseAZ(r.section));
     }
   }
-  // A section the install added to a file goes once nothing is left in it.
+  // A section the install added to a file goes once nothing is left in it; one the file had
+  // before the install, empty, stays.
   for (const auto& [key, r] : added_sections) {
     if (kept_sections.count(key) || !services.profiles.GetKeyNames(r.path, r.section).empty()) continue;
+    if (SectionWasThere(services.files, r.path, r.section)) continue;
     if (services.profiles.DeleteSection(r.path, r.section)) log.Write("Removed INI section " + r.path + " [" + r.section + "]");
   }
+}
+
+// Whether the INI file held section before the install: its copy from then, in the backup
+// folder, says so. Without the copy it did not, as far as the removal can tell.
+bool UninstallRun::SectionWasThere(FileSystem& files, const String& file, const String& section) const {
+  for (const transaction::Record& r : journal_->records) {
+    if (r.change != transaction::Change::Copied || !SameTextAZ(r.path, file)) continue;
+    try {
+      for (const String& name : IniText(files.ReadWholeFile(r.backup)).SectionNames())
+        if (SameTextAZ(name, section)) return true;
+    } catch (const Exception&) {
+    }
+    return false;
+  }
+  return false;
 }
 
 bool UninstallRun::IsSharedUseCount(const transaction::Record& r) const {

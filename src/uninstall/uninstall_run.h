@@ -70,6 +70,7 @@ class UninstallRun : public ui::UninstallPreparer {
   bool PutBackReplaced(ui::TDisplayScreen& screen, const String& path);
   void PutBackMissing(ui::TDisplayScreen& screen);
   void RestoreValues(ui::TDisplayScreen& screen);
+  bool SectionWasThere(FileSystem& files, const String& file, const String& section) const;
   bool IsSharedUseCount(const transaction::Record& r) const;
   void CountDownSharedUses(ui::TDisplayScreen& screen, bool done);
   void RemoveJournalAndBackups(ui::TDisplayScreen& screen);

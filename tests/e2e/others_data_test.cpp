@@ -152,6 +152,20 @@ INSTANTIATE_TEST_SUITE_P(Table, ChosenFolderOthersData,
                                                             sim::FaultKind::Move, true}),
                          [](const auto& info) { return String(info.param.name); });
 
+// The user's INI file has the section the install writes into, empty: the install's values go
+// with the removal, and the section stays, as the user had it.
+TEST_F(OthersData, AnEmptySectionTheUsersIniFileHadStays) {
+  const char kUsersIni[] = "; the user's settings\r\n[Paths]\r\n\r\n[Mine]\r\nKeep=1\r\n";
+  files().WriteWholeFile("C:\\WINDOWS\\orbit.ini", kUsersIni);
+  before_ = sim::MachineSnapshot::Take(m_->dir());
+  Install();
+  ASSERT_NE(files().ReadWholeFile("C:\\WINDOWS\\orbit.ini").find("Notes=C:\\My Notes"), String::npos);
+  Remove();
+  EXPECT_EQ(files().ReadWholeFile("C:\\WINDOWS\\orbit.ini"), kUsersIni);
+  EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m_->dir()), SampleLeftOvers()),
+            std::vector<String>{});
+}
+
 // A replaced file the user changed after the install stays as it is now.
 TEST_F(OthersData, AReplacedFileChangedSinceTheInstallIsNotPutBackOverIt) {
   Install();
