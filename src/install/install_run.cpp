@@ -148,7 +148,7 @@ void TInstallRun::CommitInstall() {
   RetireEarlierInstall(retired);
   std::vector<transaction::Record> kept;
   std::vector<String> superseded;
-  std::vector<transaction::Record> put_back;  // originals of retired files, back once committed
+  std::vector<transaction::Record> put_back;  // originals of retired files
   for (size_t i = 0; i < txn_.Records().size(); ++i) {
     const transaction::Record& r = txn_.Records()[i];
     // What the retiring changed is the earlier install's own: nothing to restore later.
@@ -204,11 +204,17 @@ void TInstallRun::CommitInstall() {
       kept.push_back(earlier);
     }
   }
+  // A copy goes into the original's place, and the original stays in the backup folder until
+  // the commit: undone, the earlier install's file comes back over the copy, and the original
+  // is still there for the earlier install's removal. One that cannot be put back ends the run.
+  for (const transaction::Record& r : put_back) {
+    if (services_.files.GetAttributes(r.path)) continue;
+    CopyFileAs(services_.files, r.backup, r.path);
+    superseded.push_back(r.backup);
+    Note("Put back " + r.path + ": the earlier install had replaced it with a file this one no longer has");
+  }
   txn_.Commit(std::move(kept));
   for (const String& backup : superseded) services_.files.DeleteFile(backup);
-  for (const transaction::Record& r : put_back)
-    if (!services_.files.GetAttributes(r.path) && services_.files.MoveFile(r.backup, r.path))
-      Note("Put back " + r.path + ": the earlier install had replaced it with a file this one no longer has");
 }
 
 // Once this install has everything in place, what only the earlier install of this application

@@ -12,6 +12,7 @@
 #include "platform/sim/machine_settings.h"
 #include "platform/sim/machine_snapshot.h"
 #include "support/temp_machine.h"
+#include "transaction/journal.h"
 
 namespace trevosa::test {
 namespace {
@@ -162,6 +163,38 @@ TEST_F(OthersData, AnEmptySectionTheUsersIniFileHadStays) {
   ASSERT_NE(files().ReadWholeFile("C:\\WINDOWS\\orbit.ini").find("Notes=C:\\My Notes"), String::npos);
   Remove();
   EXPECT_EQ(files().ReadWholeFile("C:\\WINDOWS\\orbit.ini"), kUsersIni);
+  EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m_->dir()), SampleLeftOvers()),
+            std::vector<String>{});
+}
+
+// An upgrade that no longer ships the shared library puts back the one it had replaced. When
+// that file cannot be put back (a scanner holds it open), the upgrade fails and undoes itself:
+// the earlier version stays, and its removal still has the file to put back.
+TEST_F(OthersData, AFileTheUpgradeCannotPutBackStaysForTheRemoval) {
+  Install();
+  const String installed = files().ReadWholeFile(kSharedDll);
+  String backup;
+  for (const transaction::Record& r : transaction::ParseJournal(files().ReadWholeFile(
+           "C:\\Program Files\\Orbit Labs\\Orbit Notes\\install-journal.txt")).records)
+    if (r.change == transaction::Change::Replaced && r.path == kSharedDll) backup = r.backup;
+  ASSERT_FALSE(backup.empty());
+  const String list = String(kSampleSourceDir) + "finstall.cfg";
+  const String all_lines = files().ReadWholeFile(list);
+  String lines = all_lines;
+  const size_t line = lines.find("System,");
+  ASSERT_NE(line, String::npos);
+  lines.erase(line, lines.find('\n', line) + 1 - line);
+  files().WriteWholeFile(list, lines);
+  m_->SetInUse(backup, true);
+  const test::ProgramRun upgrade = RunSetup(*m_, kSampleSourceDir, "", {"/VERYSILENT"});
+  m_->SetInUse(backup, false);
+  files().WriteWholeFile(list, all_lines);
+  EXPECT_EQ(upgrade.exit_code, 1603);
+  ASSERT_TRUE(files().FileExists(kSharedDll));
+  EXPECT_EQ(files().ReadWholeFile(kSharedDll), installed);
+  Remove();
+  ASSERT_TRUE(files().FileExists(kSharedDll));
+  EXPECT_EQ(files().ReadWholeFile(kSharedDll), kOthersDll);
   EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m_->dir()), SampleLeftOvers()),
             std::vector<String>{});
 }
