@@ -157,7 +157,7 @@ void TInstallRun::CommitInstall() {
   RetireEarlierInstall(retired);
   std::vector<transaction::Record> kept;
   std::vector<String> superseded;
-  std::vector<transaction::Record> put_back;  // originals of retired files, back once committed
+  std::vector<transaction::Record> put_back;  // originals of retired files
   for (size_t i = 0; i < txn_.Records().size(); ++i) {
     const transaction::Record& r = txn_.Records()[i];
     // What the retiring changed is the earlier install's own: nothing to restore later.
@@ -215,11 +215,17 @@ void TInstallRun::CommitInstall() {
       kept.push_back(earlier);
     }
   }
+  // A copy goes into the original's place, and the original stays in the backup folder until
+  // the commit: undone, the earlier install's file comes back over the copy, and the original
+  // is still there for the earlier install's removal. One that cannot be put back ends the run.
+  for (const transaction::Record& r : put_back) {
+    if (services_.files.GetAttributes(r.path)) continue;
+    CopyFileAs(services_.files, r.backup, r.path);
+    superseded.push_back(r.backup);
+    Note("Put back " + r.path + ": the earlier install had replaced it with a file this one no longer has");
+  }
   txn_.Commit(std::move(kept));
   for (const String& backup : superseded) services_.files.DeleteFile(backup);
-  for (const transaction::Record& r : put_back)
-    if (!services_.files.GetAttributes(r.path) && services_.files.MoveFile(r.backup, r.path))
-      Note("Put back " + r.path + ": the earlier install had replaced it with a file this one no longer has");
 }
 
 // Once this install has everything in place, what only the earlier install of this application
@@ -228,6 +234,7 @@ void TInstallRun::CommitInstall() {
 void TInstallRun::RetireEarlierInstall(PathSet& retired) {
   for (const String& path : previous_.installed_file_list) {
     if (log_.Contains(kInstalledFilesSection, path) || !services_.files.FileExists(path)) continue;
+    if (RetireSharedUse(path, retired)) continue;
     services_.files.SetAttributes(path, faNormal);
     if (!services_.files.DeleteFile(path))
       throw EInOutError("Cannot delete " + path + ", a file of the earlier install", services_.files.LastError());
@@ -249,6 +256,49 @@ void TInstallRun::RetireEarlierInstall(PathSet& retired) {
     retired.Add(target);
     Note("Took back " + target + ": only the earlier install wrote it");
   }
+}
+
+// A shared file the earlier install counted and this run no longer installs: the earlier
+// install's use is no longer counted, as its removal would count it down. The file stays while
+// other programs use it, or when it is the file of the program that had it there without a count
+// before the earlier install; otherwise it goes (and a file it had replaced comes back once
+// committed). True when the file stays.
+bool TInstallRun::RetireSharedUse(const String& path, PathSet& retired) {
+  if (!previous_.journal) return false;
+  const transaction::Record* count = nullptr;
+  bool created = false, replaced = false;
+  for (const transaction::Record& r : previous_.journal->records) {
+    if (!SameTextAZ(r.path, path) && !SameTextAZ(r.name, path)) continue;
+    if (r.change == transaction::Change::Value && r.root == RegRoot::LocalMachine && SameTextAZ(r.path, kSharedDllsKey))
+      count = &r;
+    else if (r.change == transaction::Change::File && SameTextAZ(r.path, path))
+      created = true;
+    else if (r.change == transaction::Change::Replaced && SameTextAZ(r.path, path))
+      replaced = services_.files.FileExists(r.backup);
+  }
+  if (!count) return false;
+  const uint32_t now = SharedUseCount(services_.registry, path).value_or(1);
+  const uint32_t after = now > 0 ? now - 1 : 0;
+  // Found there without a count: used once, by the program that put it there.
+  const bool found_uncounted = !count->existed && !created;
+  const uint32_t others = found_uncounted && after <= 1 ? 0 : after;
+  retired.Add(ValueTarget(*count));
+  if (others) {
+    SetSharedUseCount(services_.registry, path, others);
+    retired.Add(path);
+    Note("Kept " + path + ": only the earlier install had it, and " + std::to_string(others) +
+         " other programs still use it (SharedDLLs)");
+    return true;
+  }
+  transaction::Record count_gone = *count;
+  count_gone.existed = false;
+  if (!transaction::UndoRecord(services_, count_gone, {}))
+    throw EInOutError("Cannot take back the shared use count of " + path + ", written by the earlier install",
+                      OsError::Other);
+  if (!found_uncounted || replaced) return false;
+  retired.Add(path);
+  Note("Kept " + path + ": only the earlier install had it, and the program that put it there before still uses it");
+  return true;
 }
 
 // The log is created fresh: an older one in the installation directory is deleted, not

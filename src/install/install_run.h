@@ -45,6 +45,7 @@ class TInstallRun : private RunDisplay {
   void PrepareShortcut(const String& record, int k);
   void CommitInstall();
   void RetireEarlierInstall(PathSet& retired);
+  bool RetireSharedUse(const String& path, PathSet& retired);
 
   ui::TDisplayScreen& screen_;
   Services& services_;

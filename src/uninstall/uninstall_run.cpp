@@ -386,12 +386,19 @@ bool UninstallRun::PutBackReplaced(ui::TDisplayScreen& screen, const String& pat
   if (it == replaced_.end()) return false;
   FileSystem& files = screen.services().files;
   const transaction::Record& r = it->second;
-  if (!files.FileExists(r.backup)) return false;
   bool unchanged = false;
   try {
     unchanged = r.hash != 0 && transaction::ContentHash(files.ReadWholeFile(path)) == r.hash;
   } catch (const EOSError&) {
     unchanged = false;
+  }
+  if (!files.FileExists(r.backup)) {
+    // Put back by an earlier run of this removal, which stopped short, or a backup that was
+    // lost: only the file the install wrote is the removal's to delete.
+    if (unchanged) return false;
+    Kept(screen, "file " + path, "it is not the file the install wrote (the file the install replaced is back, "
+                                 "or it was changed after the install)");
+    return true;
   }
   if (!unchanged) {
     Kept(screen, "file " + path, "it was changed after the install; the file the install replaced is not put back over it");
@@ -409,8 +416,33 @@ bool UninstallRun::PutBackReplaced(ui::TDisplayScreen& screen, const String& pat
   return true;
 }
 
+// A file the install replaced that is no longer there gets back the original: an earlier run of
+// this removal deleted it and could not move the original into its place, or the user deleted
+// it. The backups go at the end of the removal; the original would go with them.
+void UninstallRun::PutBackMissing(ui::TDisplayScreen& screen) {
+  FileSystem& files = screen.services().files;
+  for (auto it = replaced_.begin(); it != replaced_.end();) {
+    const transaction::Record& r = it->second;
+    if (files.GetAttributes(r.path) || !files.FileExists(r.backup)) {
+      ++it;
+      continue;
+    }
+    if (!files.MoveFile(r.backup, r.path)) {
+      not_removed_.Add(r.path);
+      Kept(screen, "file " + r.backup, "the file the install replaced, which could not be put back at " + r.path + " (" +
+                                           OsErrorText(files.LastError()) + ")");
+      ++it;
+      continue;
+    }
+    not_removed_.Remove(r.path);
+    restored_.Add(r.path);
+    screen.RunState().Log.Write("Restored file " + r.path + ": the file the install had replaced is back");
+    it = replaced_.erase(it);
+  }
+}
+
 // Each registry and INI value the install wrote goes, or gets back the data it had before.
-// The registration goes with its key.
+// The registration goes with its key; the shared use counts go down once the removal is done.
 void UninstallRun::RestoreValues(ui::TDisplayScreen& screen) {
   Services& services = screen.services();
   RunLog& log = screen.RunState().Log;
@@ -425,26 +457,7 @@ void UninstallRun::RestoreValues(ui::TDisplayScreen& screen) {
     if (r.change == transaction::Change::Value) {
       // The registration goes with its key, below either root.
       if (StartsWith(UpperCaseAZ(r.path), registration)) continue;
-      if (shared_.count(transaction::PathKey(r.name)) && SameTextAZ(r.path, install::kSharedDllsKey)) {
-        // Counted down by one, whichever of the programs sharing the file goes first; at zero
-        // (or at the uncounted use of the program that was there before) the count goes.
-        const uint32_t others = OtherUses(screen, r.name);
-        transaction::Record count_gone = r;
-        count_gone.existed = false;
-        try {
-          if (others) {
-            install::SetSharedUseCount(services.registry, r.name, others);
-            log.Write("Counted down the shared use of " + r.name + " to " + std::to_string(others));
-          } else if (transaction::UndoRecord(services, count_gone, {})) {
-            log.Write("Removed the shared use count of " + r.name);
-          } else {
-            Kept(screen, "the shared use count of " + r.name, "it could not be written");
-          }
-        } catch (const Exception& e) {
-          Kept(screen, "the shared use count of " + r.name, e.what());
-        }
-        continue;
-      }
+      if (IsSharedUseCount(r)) continue;
       const String what = String(RegRootName(r.root)) + "\\" + r.path + " " + (r.name.empty() ? "(Default)" : r.name);
       if (transaction::UndoRecord(services, r, {}))
         log.Write((r.existed ? "Restored registry value " : "Removed registry value ") + what);
@@ -462,10 +475,66 @@ void UninstallRun::RestoreValues(ui::TDisplayScreen& screen) {
       else kept_sections.insert(transaction::PathKey(r.path) + "|" + UpperCaseAZ(r.section));
     }
   }
-  // A section the install added to a file goes once nothing is left in it.
+  // A section the install added to a file goes once nothing is left in it; one the file had
+  // before the install, empty, stays.
   for (const auto& [key, r] : added_sections) {
     if (kept_sections.count(key) || !services.profiles.GetKeyNames(r.path, r.section).empty()) continue;
+    if (SectionWasThere(services.files, r.path, r.section)) continue;
     if (services.profiles.DeleteSection(r.path, r.section)) log.Write("Removed INI section " + r.path + " [" + r.section + "]");
+  }
+}
+
+// Whether the INI file held section before the install: its copy from then, in the backup
+// folder, says so. Without the copy it did not, as far as the removal can tell.
+bool UninstallRun::SectionWasThere(FileSystem& files, const String& file, const String& section) const {
+  for (const transaction::Record& r : journal_->records) {
+    if (r.change != transaction::Change::Copied || !SameTextAZ(r.path, file)) continue;
+    try {
+      for (const String& name : IniText(files.ReadWholeFile(r.backup)).SectionNames())
+        if (SameTextAZ(name, section)) return true;
+    } catch (const Exception&) {
+    }
+    return false;
+  }
+  return false;
+}
+
+bool UninstallRun::IsSharedUseCount(const transaction::Record& r) const {
+  return r.change == transaction::Change::Value && shared_.count(transaction::PathKey(r.name)) &&
+         SameTextAZ(r.path, install::kSharedDllsKey);
+}
+
+// Counted down by one, whichever of the programs sharing a file goes first; at zero (or at the
+// uncounted use of the program that was there before) the count goes. Only a removal that is
+// done counts down: one started again to finish would count this application's use twice, and
+// take another program's use for it. done: this removal took away all the install made and the
+// journal that records it.
+void UninstallRun::CountDownSharedUses(ui::TDisplayScreen& screen, bool done) {
+  if (!journal_) return;
+  Services& services = screen.services();
+  RunLog& log = screen.RunState().Log;
+  for (auto it = journal_->records.rbegin(); it != journal_->records.rend(); ++it) {
+    const transaction::Record& r = *it;
+    if (!IsSharedUseCount(r)) continue;
+    if (!done) {
+      Kept(screen, "the shared use count of " + r.name, "the removal is not finished; it goes down when it is");
+      continue;
+    }
+    const uint32_t others = OtherUses(screen, r.name);
+    transaction::Record count_gone = r;
+    count_gone.existed = false;
+    try {
+      if (others) {
+        install::SetSharedUseCount(services.registry, r.name, others);
+        log.Write("Counted down the shared use of " + r.name + " to " + std::to_string(others));
+      } else if (transaction::UndoRecord(services, count_gone, {})) {
+        log.Write("Removed the shared use count of " + r.name);
+      } else {
+        Kept(screen, "the shared use count of " + r.name, "it could not be written");
+      }
+    } catch (const Exception& e) {
+      Kept(screen, "the shared use count of " + r.name, e.what());
+    }
   }
 }
 
@@ -524,6 +593,7 @@ void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
     const int n = static_cast<int>(scope.files.size());
     screen.ProgressBar2->SetRange(0, 2 * n);
     RemoveFiles(screen, scope);
+    PutBackMissing(screen);
 
     StartPhase(screen, 1);
     for (const String& key : scope.files) {
@@ -579,8 +649,15 @@ void UninstallRun::RemovalRun(ui::TDisplayScreen& screen) {
   // Files the log names by paths this removal does not own stay too, and with them the entry.
   const std::vector<String>& unowned = scope.UnownedPaths();
   removal_done_ = not_removed_.Empty() && unowned.empty();
+  bool journal_gone = false;
   if (removal_done_) {
     RemoveJournalAndBackups(screen);
+    journal_gone = !not_removed_.Contains(uninstall_dir_ + transaction::kKeptJournalName);
+  }
+  // The kept journal is what has a removal started again count down once more: the uses go
+  // down in the run that takes it away (or leaves it for Windows to delete at its next start).
+  if (!scope.files.empty()) CountDownSharedUses(screen, journal_gone);
+  if (removal_done_) {
     // The log goes last, before the entry: a log that would not go keeps the entry, so that
     // the removal can be started again to finish, instead of a folder no removal knows of.
     if (not_removed_.Empty()) DeleteInstalledFile(screen, uninstall_dir_ + kUninstallLogName);

@@ -68,7 +68,11 @@ class UninstallRun : public ui::UninstallPreparer {
   void RemoveCreatedKeys(ui::TDisplayScreen& screen, const RemovalScope& scope);
   bool ReadJournal(ui::TDisplayScreen& screen);
   bool PutBackReplaced(ui::TDisplayScreen& screen, const String& path);
+  void PutBackMissing(ui::TDisplayScreen& screen);
   void RestoreValues(ui::TDisplayScreen& screen);
+  bool SectionWasThere(FileSystem& files, const String& file, const String& section) const;
+  bool IsSharedUseCount(const transaction::Record& r) const;
+  void CountDownSharedUses(ui::TDisplayScreen& screen, bool done);
   void RemoveJournalAndBackups(ui::TDisplayScreen& screen);
   void RemoveFolder(ui::TDisplayScreen& screen, const String& dir);
   // The run log's line for what stays, once per thing.

@@ -12,6 +12,7 @@
 #include "platform/sim/machine_settings.h"
 #include "platform/sim/machine_snapshot.h"
 #include "support/temp_machine.h"
+#include "transaction/journal.h"
 
 namespace trevosa::test {
 namespace {
@@ -95,8 +96,20 @@ TEST_F(OthersData, TheInstallAddsBesideThemAndTheRemovalPutsBackWhatItChanged) {
 }
 
 // A folder of the user's, chosen for the install, holds files of the names the install writes
-// there: the removal puts each back as it was, and takes only what the install made.
-TEST_F(OthersData, TheUsersFilesInTheChosenFolderAreBackAfterTheRemoval) {
+// there: the removal puts each back as it was, and takes only what the install made. So does a
+// removal that stops short of the end (an installed file it could not delete) and is started
+// again: what the first run put back is the user's again, not a file for the second to delete,
+// and what it could not put back the second run puts back.
+struct ChosenFolderCase {
+  const char* name;
+  // Calls of this kind fail in the first removal, which is then started again; none: one removal.
+  std::optional<sim::FaultKind> fault;
+  bool every;  // every call of the kind fails; otherwise only the first
+};
+
+class ChosenFolderOthersData : public OthersData, public ::testing::WithParamInterface<ChosenFolderCase> {};
+
+TEST_P(ChosenFolderOthersData, TheUsersFilesInTheChosenFolderAreBackAfterTheRemoval) {
   const char* const kUsers[] = {"C:\\Tools\\readme.txt", "C:\\Tools\\install.cfg", "C:\\Tools\\finstall.cfg",
                                 "C:\\Tools\\docs\\readme.txt", "C:\\Tools\\notes.txt"};
   files().CreateDirectory("C:\\Tools");
@@ -109,6 +122,15 @@ TEST_F(OthersData, TheUsersFilesInTheChosenFolderAreBackAfterTheRemoval) {
   ASSERT_TRUE(install.ended_by_itself) << install.waiting_on << install.escaped;
   ASSERT_EQ(install.exit_code, 0);
   ASSERT_NE(files().ReadWholeFile("C:\\Tools\\readme.txt"), "the user's own C:\\Tools\\readme.txt");
+  if (const auto fault = GetParam().fault) {
+    if (GetParam().every)
+      m_->faults().FailFrom(*fault, 1, OsError::AccessDenied);
+    else
+      m_->faults().FailNth(*fault, 1, OsError::AccessDenied);
+    Remove();
+    m_->faults().Clear();
+    ASSERT_TRUE(registry().KeyExists(RegRoot::LocalMachine, kUninstallKey)) << "the removal did not stop short";
+  }
   Remove();
 
   for (const char* path : kUsers) {
@@ -117,6 +139,62 @@ TEST_F(OthersData, TheUsersFilesInTheChosenFolderAreBackAfterTheRemoval) {
     else
       ADD_FAILURE() << path << " is gone";
   }
+  EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m_->dir()), SampleLeftOvers()),
+            std::vector<String>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ChosenFolderOthersData,
+                         ::testing::Values(ChosenFolderCase{"one_removal", std::nullopt, false},
+                                           // C:\Tools\bin\orbit.exe, the first file it deletes
+                                           ChosenFolderCase{"started_again_after_a_file_it_could_not_delete",
+                                                            sim::FaultKind::Delete, false},
+                                           // the user's files: each deleted, none moved back
+                                           ChosenFolderCase{"started_again_after_files_it_could_not_put_back",
+                                                            sim::FaultKind::Move, true}),
+                         [](const auto& info) { return String(info.param.name); });
+
+// The user's INI file has the section the install writes into, empty: the install's values go
+// with the removal, and the section stays, as the user had it.
+TEST_F(OthersData, AnEmptySectionTheUsersIniFileHadStays) {
+  const char kUsersIni[] = "; the user's settings\r\n[Paths]\r\n\r\n[Mine]\r\nKeep=1\r\n";
+  files().WriteWholeFile("C:\\WINDOWS\\orbit.ini", kUsersIni);
+  before_ = sim::MachineSnapshot::Take(m_->dir());
+  Install();
+  ASSERT_NE(files().ReadWholeFile("C:\\WINDOWS\\orbit.ini").find("Notes=C:\\My Notes"), String::npos);
+  Remove();
+  EXPECT_EQ(files().ReadWholeFile("C:\\WINDOWS\\orbit.ini"), kUsersIni);
+  EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m_->dir()), SampleLeftOvers()),
+            std::vector<String>{});
+}
+
+// An upgrade that no longer ships the shared library puts back the one it had replaced. When
+// that file cannot be put back (a scanner holds it open), the upgrade fails and undoes itself:
+// the earlier version stays, and its removal still has the file to put back.
+TEST_F(OthersData, AFileTheUpgradeCannotPutBackStaysForTheRemoval) {
+  Install();
+  const String installed = files().ReadWholeFile(kSharedDll);
+  String backup;
+  for (const transaction::Record& r : transaction::ParseJournal(files().ReadWholeFile(
+           "C:\\Program Files\\Orbit Labs\\Orbit Notes\\install-journal.txt")).records)
+    if (r.change == transaction::Change::Replaced && r.path == kSharedDll) backup = r.backup;
+  ASSERT_FALSE(backup.empty());
+  const String list = String(kSampleSourceDir) + "finstall.cfg";
+  const String all_lines = files().ReadWholeFile(list);
+  String lines = all_lines;
+  const size_t line = lines.find("System,");
+  ASSERT_NE(line, String::npos);
+  lines.erase(line, lines.find('\n', line) + 1 - line);
+  files().WriteWholeFile(list, lines);
+  m_->SetInUse(backup, true);
+  const test::ProgramRun upgrade = RunSetup(*m_, kSampleSourceDir, "", {"/VERYSILENT"});
+  m_->SetInUse(backup, false);
+  files().WriteWholeFile(list, all_lines);
+  EXPECT_EQ(upgrade.exit_code, 1603);
+  ASSERT_TRUE(files().FileExists(kSharedDll));
+  EXPECT_EQ(files().ReadWholeFile(kSharedDll), installed);
+  Remove();
+  ASSERT_TRUE(files().FileExists(kSharedDll));
+  EXPECT_EQ(files().ReadWholeFile(kSharedDll), kOthersDll);
   EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m_->dir()), SampleLeftOvers()),
             std::vector<String>{});
 }
@@ -135,6 +213,25 @@ TEST_F(OthersData, ASharedFileAnotherProgramStillCountsStays) {
   const String installed = files().ReadWholeFile(kSharedDll);
   install::SetSharedUseCount(registry(), kSharedDll, 3);  // one more program installed it since
   Remove();
+  EXPECT_EQ(files().ReadWholeFile(kSharedDll), installed);
+  EXPECT_EQ(install::SharedUseCount(registry(), kSharedDll), 2u);
+}
+
+// A removal that could not delete every installed file is started again to finish. The use
+// count of a shared file goes down once for this application, however often its removal runs:
+// counted down again, the other programs' uses would be taken for this one's, and the library
+// the later program installed over the first would give its place to the original again.
+TEST_F(OthersData, ASharedFileAnotherProgramStillCountsStaysWhenTheRemovalIsStartedAgain) {
+  Install();
+  const String installed = files().ReadWholeFile(kSharedDll);
+  install::SetSharedUseCount(registry(), kSharedDll, 3);  // one more program installed it since
+  // The first file the removal deletes, an installed one, cannot be deleted this time.
+  m_->faults().FailNth(sim::FaultKind::Delete, 1, OsError::AccessDenied);
+  Remove();
+  m_->faults().Clear();
+  ASSERT_TRUE(registry().KeyExists(RegRoot::LocalMachine, kUninstallKey));
+  Remove();
+  ASSERT_FALSE(registry().KeyExists(RegRoot::LocalMachine, kUninstallKey));
   EXPECT_EQ(files().ReadWholeFile(kSharedDll), installed);
   EXPECT_EQ(install::SharedUseCount(registry(), kSharedDll), 2u);
 }

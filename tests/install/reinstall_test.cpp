@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "install/downgrade.h"
+#include "install/shared_files.h"
 #include "install_fixture.h"
 #include "transaction/transaction.h"
 
@@ -220,6 +221,64 @@ TEST(Reinstall, AnEarlierLogThatCannotBeReadStopsTheInstall) {
   EXPECT_EQ(f.files().ReadWholeFile("C:\\Apps\\Tool\\a.txt"), "a one");
   EXPECT_EQ(f.files().ReadWholeFile("C:\\Apps\\Tool\\old.txt"), "old one");
 }
+
+// A shared library in the System folder that the next version no longer ships. Other programs
+// that count their use of it (SharedDLLs) would be left without it if the upgrade deleted it as
+// a file only the earlier install had: it goes only when no other program uses it, and the
+// earlier install's use is no longer counted either way.
+struct SharedFileCase {
+  const char* name;
+  const char* before;      // the file as another program left it before the first install; nullptr: none
+  int count_before;        // its use count then; 0: no count
+  int counted_since;       // uses another program counted after the first install
+  const char* after;       // the file after the upgrade; nullptr: gone
+  int count_after;         // its use count then; 0: no count
+};
+
+class ReinstallSharedFile : public ::testing::TestWithParam<SharedFileCase> {};
+
+TEST_P(ReinstallSharedFile, AnUpgradeWithoutItLeavesItToTheProgramsStillUsingIt) {
+  const SharedFileCase& c = GetParam();
+  const String kDll = "C:\\WINDOWS\\System\\x.dll";
+  InstallFixture f;
+  RegistryStore& reg = f.services().registry;
+  if (c.before) f.files().WriteWholeFile(kDll, c.before);
+  if (c.count_before) SetSharedUseCount(reg, kDll, static_cast<uint32_t>(c.count_before));
+  f.Config("Display Desktop Options=0");
+  f.FileList("Installation Directory,C:\\a.txt\r\nSystem,C:\\x.dll\r\n");
+  f.Payload("a.txt", "a one");
+  f.Payload("x.dll", "the first version's library");
+  f.Start();
+  f.InstallTo("C:\\Apps\\Tool");
+  ASSERT_EQ(f.Page(), ui::kFinishedPage);
+  if (c.counted_since) SetSharedUseCount(reg, kDll, *SharedUseCount(reg, kDll) + static_cast<uint32_t>(c.counted_since));
+
+  ASSERT_NO_FATAL_FAILURE(UpgradeWithoutOldTxt(f));
+  if (c.after) {
+    ASSERT_TRUE(f.files().FileExists(kDll));
+    EXPECT_EQ(f.files().ReadWholeFile(kDll), c.after);
+  } else {
+    EXPECT_FALSE(f.files().FileExists(kDll));
+  }
+  EXPECT_EQ(SharedUseCount(reg, kDll), c.count_after ? std::optional<uint32_t>(c.count_after) : std::nullopt);
+  // The removal of the upgrade must not count down a use that is no longer this application's.
+  for (const transaction::Record& r :
+       transaction::ParseJournal(f.files().ReadWholeFile("C:\\Apps\\Tool\\install-journal.txt")).records)
+    EXPECT_FALSE(r.change == transaction::Change::Value && r.name == kDll) << "the upgrade still counts its use";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReinstallSharedFile,
+    ::testing::Values(
+        SharedFileCase{"counted_by_a_later_program", nullptr, 0, 1, "the first version's library", 1},
+        SharedFileCase{"counted_by_the_program_it_replaced", "another program's library", 1, 0,
+                       "the first version's library", 1},
+        SharedFileCase{"the_same_file_of_a_program_without_a_count", "the first version's library", 0, 0,
+                       "the first version's library", 0},
+        SharedFileCase{"replacing_a_file_of_a_program_without_a_count", "another program's library", 0, 0,
+                       "another program's library", 0},
+        SharedFileCase{"used_by_it_alone", nullptr, 0, 0, nullptr, 0}),
+    [](const auto& info) { return String(info.param.name); });
 
 // An install of a lower version over a newer one is refused before anything is done, unless
 // /ALLOWDOWNGRADE asks for it.
