@@ -429,6 +429,17 @@ watch 'C:\windows' "$command"
 check "and its quiet removal exits 0 (was $code)" test "$code" = 0
 check "and takes the folder away" gone "$(unix_of "$fit_dir")"
 
+# --- a double click on the uninstaller's Start ------------------------------------------------
+# Both clicks reach the program before the removal has begun: it removes once, and ends with 0.
+watch "$(winpath "$short_dist")" "\"$(winpath "$short_dist")\\setup.exe\" /VERYSILENT \"/DIR=C:\\Apps\\Orbit Short\""
+check "the short distribution installs for the double click (was $code)" test "$code" = 0
+drive uninstall "Orbit Short" "$(winpath "$shots")" 2 | tee "$work/double-click.log"
+count_driver "$work/double-click.log"
+code=$(tr -d '\r' <"$work/double-click.log" | sed -n 's/^exit //p')
+check "a double click on Start removes once and exits 0 (was $code)" test "$code" = 0
+check "the double-clicked removal took the installation directory" gone "$drive_c/Apps/Orbit Short"
+check "and the Add/Remove entry" reg_missing "$short_key"
+
 # --- one setup.exe that carries its setup files ------------------------------------------------
 # The sample built by the native tool as one file from this setup.exe, alone in its folder:
 # installed with /VERYSILENT, registered, and removed by its QuietUninstallString. The installed
