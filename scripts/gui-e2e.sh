@@ -402,6 +402,44 @@ C:\Apps\CON||"CON" (in C:\Apps\CON) is a device name that Windows reserves.
 C:\Apps\Rel.||"Rel." (in C:\Apps\Rel.) ends in a dot
 INPUTS
 
+# --- room for Setup's own files in a long installation directory ------------------------------
+# A distribution of one short file: Setup's own files are the longest the install writes, the
+# journal it keeps (install-journal.txt) the longest of them. A folder without room for it is
+# refused before anything is done; the longest folder accepted also leaves room for the backup
+# folder (247 characters, as Windows makes folders), and installs and goes again.
+short_dist=$work/dist-short
+mkdir -p "$short_dist"
+cp "$dist"/disk.* "$dist/setup.exe" "$short_dist/"
+printf 'Installation Directory,C:\\Orbit\\orbit.ico\r\n' >"$short_dist/finstall.cfg"
+printf '[Setup Screen]\r\nText Line 1=Orbit Short\r\n' >"$short_dist/install.cfg"
+short_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orbit Short'
+long_dir="C:\\Apps\\$(printf 'j%.0s' $(seq 234))"  # 242 characters: its journal would be 262
+watch "$(winpath "$short_dist")" "\"$(winpath "$short_dist")\\setup.exe\" /VERYSILENT \"/DIR=$long_dir\" /LOG=C:\\long-dir.log"
+check "a folder without room for the kept journal is refused with 1603 (was $code)" test "$code" = 1603
+check "the run log names the journal that would not fit" grep -qF "$long_dir\\install-journal.txt would be 262 characters long" \
+  "$drive_c/long-dir.log"
+check "nothing was made in the refused folder" test ! -e "$drive_c/Apps/$(printf 'j%.0s' $(seq 234))"
+check "nothing registered for the refused folder" reg_missing "$short_key"
+fit_dir="C:\\Apps\\$(printf 'k%.0s' $(seq 224))"  # 232 characters: its backup folder is 247
+watch "$(winpath "$short_dist")" "\"$(winpath "$short_dist")\\setup.exe\" /VERYSILENT \"/DIR=$fit_dir\" /LOG=C:\\fit-dir.log"
+check "the longest folder accepted installs (was $code)" test "$code" = 0
+check "its journal is kept" test -f "$(unix_of "$fit_dir")/install-journal.txt"
+command=$(reg_read "$short_key" /v QuietUninstallString | sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
+watch 'C:\windows' "$command"
+check "and its quiet removal exits 0 (was $code)" test "$code" = 0
+check "and takes the folder away" gone "$(unix_of "$fit_dir")"
+
+# --- a double click on the uninstaller's Start ------------------------------------------------
+# Both clicks reach the program before the removal has begun: it removes once, and ends with 0.
+watch "$(winpath "$short_dist")" "\"$(winpath "$short_dist")\\setup.exe\" /VERYSILENT \"/DIR=C:\\Apps\\Orbit Short\""
+check "the short distribution installs for the double click (was $code)" test "$code" = 0
+drive uninstall "Orbit Short" "$(winpath "$shots")" 2 | tee "$work/double-click.log"
+count_driver "$work/double-click.log"
+code=$(tr -d '\r' <"$work/double-click.log" | sed -n 's/^exit //p')
+check "a double click on Start removes once and exits 0 (was $code)" test "$code" = 0
+check "the double-clicked removal took the installation directory" gone "$drive_c/Apps/Orbit Short"
+check "and the Add/Remove entry" reg_missing "$short_key"
+
 # --- one setup.exe that carries its setup files ------------------------------------------------
 # The sample built by the native tool as one file from this setup.exe, alone in its folder:
 # installed with /VERYSILENT, registered, and removed by its QuietUninstallString. The installed

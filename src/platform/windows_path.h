@@ -8,6 +8,12 @@
 
 namespace trevosa {
 
+// The longest path a program without long-path support reaches: MAX_PATH less its closing NUL.
+// The file calls refuse a longer one.
+inline constexpr size_t kMaxPathLength = 259;
+// The longest folder CreateDirectory makes: MAX_PATH less room for an 8.3 name and the NUL.
+inline constexpr size_t kMaxFolderPathLength = 247;
+
 struct WindowsPath {
   char drive = 0;                    // 'A'..'Z', upper case
   std::vector<String> components;    // without "." and ".."

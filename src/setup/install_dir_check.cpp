@@ -6,13 +6,17 @@
 #include <vector>
 
 #include "setup/run_state.h"
+#include "transaction/transaction.h"
 
 namespace trevosa {
 
 namespace {
 
-// The files Setup itself writes into the installation directory; the longest name counts.
-constexpr const char* kOwnFiles[] = {"uninstaller.cfg", "finstall.cfg", "install.cfg", "setup.exe"};
+// The files Setup itself writes into the installation directory; the longest name counts. The
+// journal a finished install keeps there is the longest; it also leaves room in the backup
+// folder for a backup named by its number alone ("install-backup\0001", as long).
+constexpr const char* kOwnFiles[] = {"uninstaller.cfg", "finstall.cfg", "install.cfg", "setup.exe",
+                                     transaction::kKeptJournalName};
 
 constexpr std::array<const char*, 22> kDeviceNames = {
     "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
@@ -88,23 +92,31 @@ String RefusedPlace(const String& dir, const String& windows_dir) {
   return String();
 }
 
-// The longest path the install would write with dir, when it is too long for Windows.
+// The longest path the install would write with dir, when it is too long for Windows: a folder
+// it would make (the backup folder of Setup's own, and each folder its files go into) or a file.
 String RefusedLength(const String& dir, const TStringList& file_list, const String& windows_dir) {
+  auto refusal = [](const String& path, const char* what, size_t limit) {
+    return "Please choose a shorter folder. Installed there, " + path + " would be " + std::to_string(path.size()) +
+           " characters long; Windows allows " + std::to_string(limit) + what + ".";
+  };
   if (dir.size() > kMaxFolderPath)
     return "Please choose a shorter folder. " + dir + " is " + std::to_string(dir.size()) +
            " characters long; Windows allows " + std::to_string(kMaxFolderPath) + " for a folder.";
   const String d = dir + "\\";
   String longest;
+  String longest_folder = d + transaction::kBackupFolderName;
   for (const char* own : kOwnFiles)
     if (d.size() + std::char_traits<char>::length(own) > longest.size()) longest = d + own;
   for (const auto& entry : file_list) {
     if (entry.text.empty()) continue;
     const String target = FileTarget(entry.text, d, windows_dir);
+    const String folder = ExcludeTrailingBackslash(ExtractFilePath(target));
+    if (StartsWith(UpperCaseAZ(folder), UpperCaseAZ(d)) && folder.size() > longest_folder.size()) longest_folder = folder;
     if (target.size() > longest.size()) longest = target;
   }
-  if (longest.size() <= kMaxFilePath) return String();
-  return "Please choose a shorter folder. Installed there, " + longest + " would be " +
-         std::to_string(longest.size()) + " characters long; Windows allows " + std::to_string(kMaxFilePath) + ".";
+  if (longest.size() > kMaxFilePath) return refusal(longest, "", kMaxFilePath);
+  if (longest_folder.size() > kMaxFolderPath) return refusal(longest_folder, " for a folder", kMaxFolderPath);
+  return String();
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ struct InstallDirCheck {
 //   a name ending in a dot or a blank (Windows would drop them and install elsewhere);
 //   a drive root, and the Windows directory tree (windows_dir, e.g. "C:\WINDOWS");
 //   a folder longer than kMaxFolderPath, or a file of file_list (InstallFileList lines)
-//   or of Setup's own (uninstaller.cfg, ...) whose path there would exceed kMaxFilePath.
+//   or of Setup's own (uninstaller.cfg, install-journal.txt, ...) whose path there would
+//   exceed kMaxFilePath.
 InstallDirCheck CheckInstallDir(const String& text, const TStringList& file_list, const String& windows_dir);
 
 // "CON", "con.txt", "Com1 .log": a name Windows opens as a device whatever follows it.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/windows_path.h"
+
 namespace trevosa::transaction {
 
 // Records whose loss would lose data (a replaced file, an old value) reach the disk before
@@ -275,7 +277,11 @@ String Transaction::NewBackupPath(const String& path) {
   while (true) {
     String number = std::to_string(++backups_);
     number.insert(0, number.size() < 4 ? 4 - number.size() : 0, '0');
-    const String backup = header_.backup_dir + number + " " + ExtractFileName(path);
+    String backup = header_.backup_dir + number + " " + ExtractFileName(path);
+    // As much of the name as Windows' path limit leaves room for; at least the number.
+    if (backup.size() > kMaxPathLength)
+      backup.resize(std::max(header_.backup_dir.size() + number.size(), size_t{kMaxPathLength}));
+    while (backup.back() == ' ' || backup.back() == '.') backup.pop_back();  // Windows would drop them
     if (!raw_.files.GetAttributes(backup)) return backup;
   }
 }

@@ -23,13 +23,29 @@ void TDisplayScreen::AttachHandlers() {
   OnCloseQuery = [this](bool& can_close) { FormCloseQuery(can_close); };
   Timer1->OnTimer = [this] { Timer1Timer(); };
   Notebook1->OnPageChanged = [this] { Notebook1PageChanged(); };
-  Next1->OnClick = [this] { Next1Click(); };
-  Back1->OnClick = [this] { Back1Click(); };
+  // A click's handler lets window messages through as it works (the next page is made, the
+  // install runs, the finish actions run), with the button still there: the second click of a
+  // double click would move on from a page the first one has already left (Install going to
+  // Finished without installing), or finish twice. The buttons that move on act one click at
+  // a time; the Cancel buttons stay usable.
+  auto one_at_a_time = [this](void (TDisplayScreen::*handler)()) {
+    return [this, handler] {
+      if (wizard_click_running_) return;
+      wizard_click_running_ = true;
+      struct Done {
+        bool& running;
+        ~Done() { running = false; }
+      } done{wizard_click_running_};
+      (this->*handler)();
+    };
+  };
+  Next1->OnClick = one_at_a_time(&TDisplayScreen::Next1Click);
+  Back1->OnClick = one_at_a_time(&TDisplayScreen::Back1Click);
   Cancel1->OnClick = [this] { Cancel1Click(); };
   decline->OnClick = [this] { declineClick(); };
-  Accept->OnClick = [this] { acceptClick(); };
+  Accept->OnClick = one_at_a_time(&TDisplayScreen::acceptClick);
   BitBtn1->OnClick = [this] { BitBtn1Click(); };
-  Finished1->OnClick = [this] { Finished1Click(); };
+  Finished1->OnClick = one_at_a_time(&TDisplayScreen::Finished1Click);
   Remove->OnClick = [this] { removeClick(); };
 }
 

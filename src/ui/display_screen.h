@@ -146,6 +146,7 @@ class TDisplayScreen : public TForm, public InstallDirHolder {
   WindowCleanup* cleanup_ = nullptr;
   bool destroyed_ = false;
   bool form_show_attached_ = true;
+  bool wizard_click_running_ = false;  // a click on a wizard button is being handled
   int first_page_ = 0;
   bool no_license_ = true;
   String uninstall_dir_;

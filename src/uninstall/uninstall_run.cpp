@@ -56,6 +56,15 @@ String UninstallStringDirectory(const String& value) {
 // ---- the uninstall branch of FormShow ----
 
 void UninstallRun::Prepare(ui::TDisplayScreen& screen) {
+  // The page shows, and lets window messages through, before the title and the directory are
+  // known: a click on Start then would remove nothing, and fail.
+  const bool start_enabled = screen.Remove->Enabled();
+  screen.Remove->SetEnabled(false);
+  PrepareRemoval(screen);
+  screen.Remove->SetEnabled(start_enabled);
+}
+
+void UninstallRun::PrepareRemoval(ui::TDisplayScreen& screen) {
   Services& services = screen.services();
   TRunState& state = screen.RunState();
   screen.Wizard->SetVisible(true);
@@ -127,7 +136,15 @@ void UninstallRun::WriteBatch(ui::TDisplayScreen& screen, const RemovalScope& sc
 
 // ---- the removal run ("&Start") ----
 
-void UninstallRun::Remove(ui::TDisplayScreen& screen) { RemovalRun(screen); }
+void UninstallRun::Remove(ui::TDisplayScreen& screen) {
+  // The removal lets window messages through as it goes, with the button still usable at
+  // first and again once it says "Close": a second click (a double click, or "Close" while the
+  // last folders go) would start a second removal inside the first. The removal runs once; the
+  // window closes when it is done.
+  if (removal_started_) return;
+  removal_started_ = true;
+  RemovalRun(screen);
+}
 
 void UninstallRun::Status(ui::TDisplayScreen& screen, const String& text) {
   if (status_) status_->SetCaption(text);

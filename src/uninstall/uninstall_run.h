@@ -55,6 +55,8 @@ class UninstallRun : public ui::UninstallPreparer {
   bool RemovalDone() const { return removal_done_; }
 
  private:
+  // What Prepare does while the Start button is disabled.
+  void PrepareRemoval(ui::TDisplayScreen& screen);
   void WriteBatch(ui::TDisplayScreen& screen, const RemovalScope& scope);
   void RemovalRun(ui::TDisplayScreen& screen);
   void StartPhase(ui::TDisplayScreen& screen, int phase);
@@ -85,6 +87,7 @@ class UninstallRun : public ui::UninstallPreparer {
   std::optional<String> batch_;
   bool batch_from_read_log_ = false;  // the batch knows which parent folders the install created
   bool removal_done_ = false;
+  bool removal_started_ = false;  // "&Start" was clicked: the removal runs once
   bool yes_to_all_ = false;
   install::PathSet not_removed_;  // installed files whose deletion failed
   install::PathSet at_restart_;   // installed files Windows deletes at its next start

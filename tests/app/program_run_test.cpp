@@ -282,6 +282,31 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"unknown_answer", false, "answer maybe\n", 2, "line 1: unknown answer maybe\n"}),
     [](const auto& info) { return String(info.param.name); });
 
+// ---- Room for Setup's own files ----
+
+// The journal the install keeps beside its uninstall log has the longest name of Setup's own
+// files: a folder too long for it is refused before anything is done. The longest folder
+// accepted leaves room for the backup folder too, and installs.
+TEST(ProgramRun, AFolderWithoutRoomForTheKeptJournalIsRefusedBeforeAnything) {
+  Machine m;
+  test::WriteDistribution(m.files(), Distribution::Sample());  // readme.txt, bin\tool.dat
+  const String too_long = "C:\\Apps\\" + String(242 - 8, 'j');  // 242 + "\install-journal.txt" = 262
+  const auto refused = RunHeadless(m.tm.machine(), "C:\\DIST", "", {"/VERYSILENT", "/DIR=" + too_long, "/LOG=C:\\long.log"});
+  EXPECT_EQ(refused.exit_code, kExitFailed);
+  EXPECT_NE(m.files().ReadWholeFile("C:\\long.log").find("Please choose a shorter folder. Installed there, " + too_long +
+                                                       "\\install-journal.txt would be 262 characters long; Windows "
+                                                       "allows 259."),
+            String::npos)
+      << m.files().ReadWholeFile("C:\\long.log");
+  EXPECT_FALSE(m.files().DirectoryExists("C:\\Apps"));
+
+  const String fits = "C:\\Apps\\" + String(232 - 8, 'k');  // 232 + "\install-backup" = 247
+  const auto installed = RunHeadless(m.tm.machine(), "C:\\DIST", "", {"/VERYSILENT", "/DIR=" + fits});
+  EXPECT_EQ(installed.exit_code, kExitSuccess) << installed.output;
+  EXPECT_TRUE(m.files().FileExists(fits + "\\install-journal.txt"));
+  EXPECT_TRUE(m.files().FileExists(fits + "\\bin\\tool.dat"));
+}
+
 TEST(ProgramRun, DumpShowsWhatTheUserSeesAtEveryWait) {
   Machine m;
   test::WriteDistribution(m.files(), Distribution::Sample());

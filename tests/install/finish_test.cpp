@@ -74,5 +74,23 @@ TEST(Finish, LaunchRestartOrReturn) {
   }
 }
 
+// A double click on "&Finished": the second click comes while the first finishes, and the
+// application starts once.
+TEST(Finish, ADoubleClickFinishesOnce) {
+  InstallFixture f;
+  f.Config("Display Desktop Options=0\r\nLaunch Application=<InstallDir>\\tool.exe");
+  f.Start();
+  f.InstallTo("C:\\Apps\\Tool");
+  ASSERT_EQ(f.Page(), ui::kFinishedPage);
+  const size_t before = f.machine().machine().Events().size();
+  f.view().queued_click = f.screen().Finished1;
+  f.driver().Click("Finished1");
+  EXPECT_EQ(f.view().queued_click, nullptr);  // it came through
+  std::vector<String> events = f.machine().machine().Events();
+  events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(before));
+  EXPECT_EQ(events, std::vector<String>{"launch tool.exe parameters= directory=C:\\Apps\\Tool\\ show=5"});
+  EXPECT_TRUE(f.screen().Closed());
+}
+
 }  // namespace
 }  // namespace trevosa::install::test

@@ -58,7 +58,17 @@ class CaptionRecorder : public ui::headless::HeadlessView {
     if (last_[control.Name()] != line) captions.push_back(line);
     last_[control.Name()] = line;
   }
+  // A click the user has made comes through at the first chance the program lets messages
+  // through, to the button if it is showing and enabled then.
+  void ProcessMessages() override {
+    HeadlessView::ProcessMessages();
+    if (!queued_click || !queued_click->Showing() || !queued_click->Enabled()) return;
+    ui::TButton* button = queued_click;
+    queued_click = nullptr;
+    button->Click();
+  }
   std::vector<String> captions;
+  ui::TButton* queued_click = nullptr;
 
  private:
   std::set<String> watched_;

@@ -22,6 +22,8 @@ String UniqueName() {
          std::to_string(counter++);
 }
 
+bool UnderWine() { return ::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr; }
+
 // Removes a scratch folder tree, clearing read-only marks on the way.
 void RemoveTree(FileSystem& files, const String& dir) {
   for (const FindData& e : files.FindFiles(dir + "*.*")) {
@@ -67,9 +69,8 @@ class Win32Backend : public Backend {
   Services& services() override { return machine_.services(); }
   const String& scratch() const override { return scratch_; }
   const String& scratch_key() const override { return key_; }
-  bool RefusesWritesToReadOnlyFiles() const override {
-    return ::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "wine_get_version") == nullptr;
-  }
+  bool RefusesWritesToReadOnlyFiles() const override { return !UnderWine(); }
+  bool LimitsFolderPaths() const override { return !UnderWine(); }
 
  private:
   Win32Machine machine_;

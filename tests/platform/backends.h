@@ -21,6 +21,9 @@ class Backend {
   // Whether opening a read-only file for writing is refused. Wine leaves that to the host's
   // file permissions, which root (as in CI) passes; Windows and the simulated machine refuse.
   virtual bool RefusesWritesToReadOnlyFiles() const { return true; }
+  // Whether CreateDirectory refuses a folder longer than MAX_PATH less room for an 8.3 name
+  // (247 characters), as Windows' ANSI call does. Wine makes such folders.
+  virtual bool LimitsFolderPaths() const { return true; }
   FileSystem& files() { return services().files; }
 };
 

@@ -175,6 +175,29 @@ TEST_P(Contract, ShortPathsAreEightDotThreeAliases) {
   EXPECT_EQ(GetShortPath(fs(), S("no such file.txt")), S("no such file.txt"));
 }
 
+// A program without long-path support reaches no path longer than MAX_PATH less its closing
+// NUL: a file of 259 characters is made, nothing at 262. (Windows refuses a move to such a
+// path too; Wine's MoveFileA makes it, so moves are left out here.)
+TEST_P(Contract, PathsLongerThanWindowsTakesAreRefused) {
+  const String folder = S(String(200 - S("").size(), 'd'));
+  ASSERT_TRUE(fs().CreateDirectory(folder));
+  const String fits = folder + "\\" + String(259 - folder.size() - 1, 'f');
+  ASSERT_EQ(fits.size(), 259u);
+  Write(fits, "kept");
+  EXPECT_EQ(Read(fits), "kept");
+  const String too_long = folder + "\\" + String(262 - folder.size() - 1, 'g');
+  EXPECT_THROW(fs().CreateFile(too_long, FileShare::Exclusive), EFCreateError);
+  EXPECT_FALSE(fs().GetAttributes(too_long));
+  EXPECT_FALSE(fs().CreateDirectory(too_long));
+  EXPECT_TRUE(fs().DeleteFile(fits));
+  // A folder leaves room for an 8.3 name below it: 247 characters at most.
+  const String folder_fits = folder + "\\" + String(247 - folder.size() - 1, 'e');
+  EXPECT_TRUE(fs().CreateDirectory(folder_fits));
+  if (backend_->LimitsFolderPaths()) {
+    EXPECT_FALSE(fs().CreateDirectory(folder + "\\" + String(248 - folder.size() - 1, 'h')));
+  }
+}
+
 // ---- routines over files ----
 
 TEST_P(Contract, CopyFileToADirectoryOrOverAFile) {

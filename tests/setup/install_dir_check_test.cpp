@@ -92,16 +92,28 @@ TEST(InstallDirCheck, PathsLongerThanWindowsTakesAreRefusedNamingTheLongest) {
   files.Add("Installation Directory,docs,guide,C:\\Orbit\\docs\\guide\\shortcuts.txt");  // 25 below the folder
   files.Add("System,C:\\Orbit\\shared\\orbitrt.dll");
   const String folder = "C:\\" + String(231, 'a');  // 234 characters: 259 with the file
-  EXPECT_EQ(CheckInstallDir(folder, files, "C:\\WINDOWS").dir, folder);
   const String longer = folder + "bb";
   EXPECT_EQ(CheckInstallDir(longer, files, "C:\\WINDOWS").refusal,
             "Please choose a shorter folder. Installed there, " + longer +
                 "\\docs\\guide\\shortcuts.txt would be 261 characters long; Windows allows 259.");
-  // Setup's own uninstaller.cfg counts too.
-  const String own = "C:\\" + String(241, 'c');  // 244 + "\uninstaller.cfg" = 260
+  // Setup's own files count too, the longest the journal a finished install keeps there.
+  const String own = "C:\\" + String(237, 'c');  // 240 + "\install-journal.txt" = 260
   EXPECT_EQ(CheckInstallDir(own, TStringList(), "C:\\WINDOWS").refusal,
             "Please choose a shorter folder. Installed there, " + own +
-                "\\uninstaller.cfg would be 260 characters long; Windows allows 259.");
+                "\\install-journal.txt would be 260 characters long; Windows allows 259.");
+  // So do the folders it makes: its backup folder and the folders the files go into.
+  const String backups_fit = "C:\\" + String(229, 'b');  // 232 + "\install-backup" = 247
+  EXPECT_EQ(CheckInstallDir(backups_fit, files, "C:\\WINDOWS").dir, backups_fit);
+  EXPECT_EQ(CheckInstallDir(backups_fit + "b", files, "C:\\WINDOWS").refusal,
+            "Please choose a shorter folder. Installed there, " + backups_fit +
+                "b\\install-backup would be 248 characters long; Windows allows 247 for a folder.");
+  TStringList deep;
+  deep.Add("Installation Directory,a,b,c,d,e,f,g,h,i,C:\\Orbit\\x");  // a folder 18 below, its file 20
+  const String deep_fits = "C:\\" + String(226, 'e');                 // 229 + 18 = 247
+  EXPECT_EQ(CheckInstallDir(deep_fits, deep, "C:\\WINDOWS").dir, deep_fits);
+  EXPECT_EQ(CheckInstallDir(deep_fits + "e", deep, "C:\\WINDOWS").refusal,
+            "Please choose a shorter folder. Installed there, " + deep_fits +
+                "e\\a\\b\\c\\d\\e\\f\\g\\h\\i would be 248 characters long; Windows allows 247 for a folder.");
   const String too_long = "C:\\" + String(245, 'd');
   EXPECT_EQ(CheckInstallDir(too_long, TStringList(), "C:\\WINDOWS").refusal,
             "Please choose a shorter folder. " + too_long + " is 248 characters long; Windows allows 247 for a folder.");

@@ -139,5 +139,29 @@ TEST(Transaction, AReadOnlyFileIsNotReplaced) {
   EXPECT_EQ(scene.raw.files.ReadWholeFile("C:\\Shared\\common.dll"), "the other program's library");
 }
 
+// In the longest installation directory Setup accepts, a backup keeps as much of its file's
+// name as Windows' path limit leaves room for: the file is still kept, and given back.
+TEST(Transaction, ABackupInALongInstallationDirectoryIsNamedWithinThePathLimit) {
+  Scene scene;
+  const String dir = "C:\\" + String(229, 'a');  // 232 characters: the backup folder is 247
+  Transaction txn(scene.raw);
+  txn.Begin("Acme Tool", dir, {});
+  txn.Journaled().files.WriteWholeFile("C:\\Shared\\common.dll", "our library");
+  txn.Journaled().files.DeleteFile("C:\\Shared\\gone.txt");
+  std::vector<String> backups;
+  for (const Record& r : txn.Records())
+    if (r.change == Change::Replaced) backups.push_back(r.backup);
+  ASSERT_EQ(backups.size(), 2u);
+  EXPECT_EQ(backups[0], dir + "\\install-backup\\0001 common");  // 259 characters
+  EXPECT_EQ(scene.raw.files.ReadWholeFile(backups[0]), "the other program's library");
+  EXPECT_EQ(scene.raw.files.ReadWholeFile(backups[1]), "deleted by the run");
+  EXPECT_EQ(txn.Rollback(), std::vector<String>{});
+  // The files themselves: under Wine the host's path to the simulated machine's folders is
+  // longer than every host call takes, so the machine is not compared as a whole here.
+  EXPECT_EQ(scene.raw.files.ReadWholeFile("C:\\Shared\\common.dll"), "the other program's library");
+  EXPECT_EQ(scene.raw.files.ReadWholeFile("C:\\Shared\\gone.txt"), "deleted by the run");
+  EXPECT_FALSE(scene.raw.files.FileExists(backups[0]));
+}
+
 }  // namespace
 }  // namespace trevosa::transaction

@@ -84,6 +84,59 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Next1", "page 6 no bar"}}}),
     [](const auto& info) { return String(info.param.name); });
 
+// A view through which a click the user has made comes: Windows hands it on at the first
+// chance the program lets messages through, to the button if it is showing and enabled then.
+class QueuedClick : public ControlView {
+ public:
+  explicit QueuedClick(TDisplayScreen& screen) : screen_(screen) { screen_.SetView(this); }
+  ~QueuedClick() override {
+    if (screen_.View() == this) screen_.SetView(nullptr);
+  }
+  void ProcessMessages() override {
+    if (!button_ || !button_->Showing() || !button_->Enabled()) return;
+    TButton* b = button_;
+    button_ = nullptr;
+    b->Click();
+  }
+  void Repaint(TForm&) override {}
+  void Queue(TButton* button) { button_ = button; }
+  bool Delivered() const { return button_ == nullptr; }
+
+ private:
+  TDisplayScreen& screen_;
+  TButton* button_ = nullptr;
+};
+
+struct DoubleClickCase {
+  const char* name;
+  int clicks_before;  // Next1 clicks from the directory page before the double click
+  const char* state;  // what the user sees afterwards
+  int installs;
+};
+
+class DoubleClick : public ::testing::TestWithParam<DoubleClickCase> {};
+
+// A double click on Next or Install: the second click comes while the next page is being made.
+// It is a click on the page that was left, and leaves no page unseen: Install installs once.
+TEST_P(DoubleClick, OnAWizardButtonMovesOnePage) {
+  const DoubleClickCase& c = GetParam();
+  ScreenFixture f;
+  f.Config("[Setup Screen]\r\nDisplay Desktop Options=1\r\n");
+  f.Start();
+  for (int i = 0; i < c.clicks_before; ++i) f.driver().Click("Next1");
+  QueuedClick second(f.screen());
+  second.Queue(f.screen().Next1);
+  f.driver().Click("Next1");
+  EXPECT_EQ(WizardState(f.screen()), c.state);
+  EXPECT_EQ(f.install.runs, c.installs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DoubleClick,
+    ::testing::Values(DoubleClickCase{"next_to_the_summary", 1, "page 4 bar: Cancel1 Back1 Next1 (&Install)", 0},
+                      DoubleClickCase{"install", 2, "page 6 no bar", 1}),
+    [](const auto& info) { return String(info.param.name); });
+
 TEST(Wizard, CancelAndDeclineClose) {
   for (const char* button : {"Cancel1", "decline"}) {
     ScreenFixture f;

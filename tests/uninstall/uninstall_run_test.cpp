@@ -48,9 +48,17 @@ class StatusRecorder : public ui::ControlView {
     ui::TControl* status = screen_.Find("StatusLine");
     if (status && !status->Caption().empty() && (shown.empty() || shown.back() != status->Caption()))
       shown.push_back(status->Caption());
+    // A click the user has made: Windows hands it on at the first chance the program lets
+    // messages through, to the button if it is showing and enabled by then.
+    if (!click_remove_when.empty() && screen_.Remove->Caption() == click_remove_when &&
+        screen_.Remove->Showing() && screen_.Remove->Enabled()) {
+      click_remove_when.clear();
+      screen_.Remove->Click();
+    }
   }
   void Repaint(ui::TForm&) override {}
   std::vector<String> shown;
+  String click_remove_when;  // the caption at which the user's click comes, once
 
  private:
   ui::TDisplayScreen& screen_;
@@ -83,6 +91,7 @@ class Uninstaller : public ::testing::Test {
     cleanup_ = std::make_unique<ScreenCleanup>(run_.get());
     screen_ = std::make_unique<ui::TDisplayScreen>(services(), ui::StartInfo{args, true, ExcludeTrailingBackslash(dir)});
     view_ = std::make_unique<StatusRecorder>(*screen_);
+    view_->click_remove_when = click_remove_early_;
     driver_ = std::make_unique<ui::headless::ScriptDriver>(*screen_, &dialogs());
     screen_->SetUninstallPreparer(run_.get());
     screen_->SetWindowCleanup(cleanup_.get());
@@ -136,6 +145,7 @@ class Uninstaller : public ::testing::Test {
   ui::TDisplayScreen& screen() { return *screen_; }
 
   test::TempMachine m_;
+  String click_remove_early_;  // the next Start's user clicks Start as soon as it shows: "&Start"
   String program_;
   std::unique_ptr<UninstallRun> run_;
   std::unique_ptr<ScreenCleanup> cleanup_;
@@ -203,6 +213,52 @@ TEST_F(Uninstaller, RemovesACreatedInstallationButKeepsWhatTheApplicationWroteTh
   EXPECT_TRUE(files().DirectoryExists(ExcludeTrailingBackslash(kDir + "Data")));
   EXPECT_TRUE(files().DirectoryExists("C:\\Program Files\\Acme"));
   EXPECT_FALSE(files().FileExists("C:\\WINDOWS\\Temp\\trevosa.bat"));
+}
+
+// The Start button shows while the removal still reads what to remove: a click the user makes
+// at once comes through only once it knows, and then removes the application.
+TEST_F(Uninstaller, AClickOnStartAsThePageAppearsRemovesWhatTheLogNames) {
+  Put(kDir + "tool.exe");
+  WriteLog(Log({{"Files", {kDir + "*.*"}},
+                {"Installed Files", {kDir + "setup.exe", kDir + "install.cfg", kDir + "tool.exe"}},
+                {"Created Folders", {kDir}}}));
+  click_remove_early_ = "&Start";
+  Start({"Acme", "Tool"});
+  EXPECT_EQ(run_->UninstallTitle(), "Acme Tool");
+  EXPECT_EQ(run_->UninstallDir(), kDir);
+  EXPECT_EQ(view_->click_remove_when, "&Start");  // not come through while it read
+  EXPECT_TRUE(files().FileExists(kDir + "tool.exe"));
+  PressStart();
+  EXPECT_FALSE(files().FileExists(kDir + "tool.exe"));
+  EXPECT_FALSE(services().registry.KeyExists(RegRoot::LocalMachine, kKey));
+  EXPECT_FALSE(screen().RunState().RunFailed);
+  EXPECT_TRUE(RunLogHas("Uninstalling \"Acme Tool\" from " + kDir));
+}
+
+// The removal lets messages through while its button is still usable: a double click on Start,
+// or a click on "Close" while the last folders go, starts no second removal inside the first.
+TEST_F(Uninstaller, ASecondClickWhileTheRemovalRunsRemovesOnce) {
+  for (const String second_click : {"&Start", "Close"}) {
+    SCOPED_TRACE(second_click);
+    if (second_click == "Close") SetUp();  // the first removal took everything
+    Put(kDir + "tool.exe");
+    WriteLog(Log({{"Files", {kDir + "*.*"}},
+                  {"Installed Files", {kDir + "setup.exe", kDir + "install.cfg", kDir + "tool.exe"}},
+                  {"Created Folders", {kDir}}}));
+    Start({"Acme", "Tool"});
+    view_->click_remove_when = second_click;
+    PressStart();
+    EXPECT_TRUE(view_->click_remove_when.empty());  // it came through
+    EXPECT_FALSE(files().FileExists(kDir + "tool.exe"));
+    EXPECT_FALSE(services().registry.KeyExists(RegRoot::LocalMachine, kKey));
+    EXPECT_FALSE(screen().RunState().RunFailed);
+    const auto lines = RunLogLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Uninstalling \"Acme Tool\" from " + kDir), 1);
+    EXPECT_EQ(screen().TextInfo2->Caption(), "All Files,Folders and Icons Removed");
+    EXPECT_TRUE(screen().Closed());
+    End();
+    EXPECT_FALSE(files().DirectoryExists(ExcludeTrailingBackslash(kDir)));
+  }
 }
 
 // Installed into folders that were there before: every file of the user's stays, byte for

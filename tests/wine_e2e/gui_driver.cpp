@@ -6,7 +6,9 @@
 // "not ok NAME: why"; the exit code is 1 when any failed.
 //
 //   gui_driver install SETUP_DIR SHOTS INSTALL_DIR   walks the wizard and installs
-//   gui_driver uninstall TITLE SHOTS                 starts the registered uninstall command
+//   gui_driver uninstall TITLE SHOTS [CLICKS]        starts the registered uninstall command
+//                                                    and clicks Start (CLICKS times at once:
+//                                                    2 is a double click)
 //   gui_driver run DIRECTORY COMMAND_LINE            starts a program, touches nothing, and
 //                                                    prints "started" once it runs, then
 //                                                    "windows N" (visible windows it showed)
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -322,7 +325,7 @@ string UninstallCommand(const string& title) {
   return value;
 }
 
-int Uninstall(const string& title) {
+int Uninstall(const string& title, int clicks) {
   const string command = UninstallCommand(title);
   Check(!command.empty(), "UninstallString is registered");
   if (command.empty()) return 1;
@@ -339,9 +342,12 @@ int Uninstall(const string& title) {
     ::TerminateProcess(p.process.hProcess, 1);
     return 1;
   }
-  Shot("08-uninstaller");
-  Click(start);
-  Check(WaitForEnd(p, 120, "09-uninstall-box"), "uninstaller ends");
+  Shot(clicks == 1 ? "08-uninstaller" : "08-uninstaller-" + std::to_string(clicks) + "-clicks");
+  for (int i = 0; i < clicks; ++i) Click(start);
+  Check(WaitForEnd(p, 120, clicks == 1 ? "09-uninstall-box" : ""), "uninstaller ends");
+  DWORD code = 0;
+  ::GetExitCodeProcess(p.process.hProcess, &code);
+  std::printf("exit %lu\n", static_cast<unsigned long>(code));
   return failures ? 1 : 0;
 }
 
@@ -400,14 +406,14 @@ int main(int argc, char** argv) {
     shots_dir = args[2];
     return Install(args[1], args[3]);
   }
-  if (args.size() == 3 && args[0] == "uninstall") {
+  if ((args.size() == 3 || args.size() == 4) && args[0] == "uninstall") {
     shots_dir = args[2];
-    return Uninstall(args[1]);
+    return Uninstall(args[1], args.size() == 4 ? std::max(1, std::atoi(args[3].c_str())) : 1);
   }
   if (args.size() == 3 && args[0] == "run") return RunWatched(args[1], args[2]);
   if (args.size() == 4 && args[0] == "second") return RunWhileAnotherWaits(args[1], args[2], args[3]);
   std::fprintf(stderr,
-               "usage: gui_driver install SETUP_DIR SHOTS INSTALL_DIR | uninstall TITLE SHOTS | run DIRECTORY "
+               "usage: gui_driver install SETUP_DIR SHOTS INSTALL_DIR | uninstall TITLE SHOTS [CLICKS] | run DIRECTORY "
                "COMMAND_LINE | second DIRECTORY FIRST SECOND\n");
   return 2;
 }

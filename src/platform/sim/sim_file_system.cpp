@@ -74,9 +74,11 @@ std::optional<SimFileSystem::Located> SimFileSystem::Locate(const String& path) 
   if (!resolved) return std::nullopt;
   Drive* drive = DriveOf(resolved->drive);
   if (!drive) return std::nullopt;
+  const String full = FormatWindowsPath(*resolved);
+  if (full.size() > kMaxPathLength) return std::nullopt;
   const std::vector<String>& parts = resolved->components;
   Located at;
-  at.key = UpperCaseAZ(FormatWindowsPath(*resolved));
+  at.key = UpperCaseAZ(full);
   at.host = drive->host;
   at.is_root = parts.empty();
   // The listing of the folder at at.host, while the path so far is a folder that exists.
@@ -343,6 +345,7 @@ bool SimFileSystem::CreateDirectory(const String& path) {
   if (!at) return Fail(OsError::PathNotFound);
   if (at->exists) return Fail(OsError::AlreadyExists);
   if (at->is_root || !at->parent_is_directory) return Fail(OsError::PathNotFound);
+  if (at->key.size() > kMaxFolderPathLength) return Fail(OsError::PathNotFound);
   std::error_code ec;
   if (!fs::create_directory(at->host, ec)) return Fail(OsError::AccessDenied);
   if (at->parent) at->parent->Added(at->name, true);
