@@ -17,6 +17,7 @@
 #include "author/single_file_setup_writer.h"
 #include "base/sha256.h"
 #include "platform/host_files.h"
+#include "platform/portable/ini_text.h"
 #include "platform/portable/pe_layout.h"
 #include "tools/command.h"
 #include "tools/intune_detection.h"
@@ -118,7 +119,9 @@ void WriteIntuneDetection(const fs::path& out_dir, const author::DistributionPla
                           const std::optional<PeLayout>& stub) {
   const RegisteredEntry entry = RegisteredEntryOf(plan.install_cfg);
   const bool x86 = !stub || WingetArchitecture(stub->machine) == "x86";
-  WriteText(out_dir / kIntuneDetectionFile, IntuneDetectionJson(entry.title, entry.display_version, x86));
+  const InstallScope scope =
+      ScopeOfferOf(IniText(plan.install_cfg).Get("Setup Screen", kInstallScopeKey)).preferred;
+  WriteText(out_dir / kIntuneDetectionFile, IntuneDetectionJson(entry.title, entry.display_version, scope, x86));
 }
 
 int RunBuild(const Options& o) {

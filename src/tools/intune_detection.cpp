@@ -9,16 +9,18 @@ namespace trevosa::tool {
 namespace {
 
 // The key as Intune takes it: full root name and the usual letter case; the setup program
-// writes the same key below HKEY_LOCAL_MACHINE (registry key names ignore case).
-const char* const kUninstallKeyPath = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+// writes the same key (registry key names ignore case).
+const char* const kMachineUninstallKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+const char* const kUserUninstallKey = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 }  // namespace
 
 std::string IntuneDetectionJson(const String& title, const std::optional<String>& display_version,
-                                bool check_32bit_on_64bit) {
+                                InstallScope scope, bool setup_is_32bit) {
+  const bool machine = scope == InstallScope::Machine;
   nlohmann::ordered_json rule = {{"@odata.type", "#microsoft.graph.win32LobAppRegistryDetection"},
-                                 {"check32BitOn64System", check_32bit_on_64bit},
-                                 {"keyPath", Latin1ToUtf8(kUninstallKeyPath + title)}};
+                                 {"check32BitOn64System", machine && setup_is_32bit},
+                                 {"keyPath", Latin1ToUtf8((machine ? kMachineUninstallKey : kUserUninstallKey) + title)}};
   if (display_version) {
     rule["valueName"] = "DisplayVersion";
     rule["detectionType"] = "version";

@@ -236,6 +236,37 @@ TEST_F(BuildTest, BuildsWhatEachScopeMayWrite) {
   }
 }
 
+// Intune finds the application where an install without a scope switch registers it: a
+// distribution installed per user by default registers below HKEY_CURRENT_USER, whose Software
+// key Windows does not redirect for 32-bit programs.
+TEST_F(BuildTest, TheIntuneRuleLooksWhereTheDefaultInstallRegisters) {
+  const struct {
+    const char* scope;
+    const char* key_path;
+    bool redirected;
+  } cases[] = {
+      {"machine", "HKEY_LOCAL_MACHINE\\\\SOFTWARE", true},
+      {"machine or user", "HKEY_LOCAL_MACHINE\\\\SOFTWARE", true},
+      {"user", "HKEY_CURRENT_USER\\\\Software", false},
+      {"user or machine", "HKEY_CURRENT_USER\\\\Software", false},
+  };
+  for (const auto& c : cases) {
+    const fs::path root = dir_.path() / "scope" / c.scope;
+    WriteHostFile(root / "App" / "a.txt", "x");
+    WriteHostFile(root / "p.ini", std::string("[Setup Screen]\nText Line 1=Tool\nInstall Scope=") + c.scope +
+                                      "\n[Payload]\nApp=App\n[Files]\nC:\\App=Installation Directory\n");
+    ToolRun r = Build(root / "p.ini", root / "out");
+    ASSERT_EQ(r.exit_code, 0) << c.scope << ": " << r.err;
+    const std::string rule = ReadHostBytes(root / "out" / "intune-detection.json");
+    EXPECT_NE(rule.find(std::string("\"keyPath\": \"") + c.key_path +
+                        "\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\Tool\""),
+              std::string::npos)
+        << c.scope << ": " << rule;
+    EXPECT_NE(rule.find(std::string("\"check32BitOn64System\": ") + (c.redirected ? "true" : "false")), std::string::npos)
+        << c.scope << ": " << rule;
+  }
+}
+
 TEST_F(BuildTest, RefusesAFileTooLargeForTheArchiveByName) {
   const fs::path root = dir_.path() / "big";
   fs::create_directories(root / "App");
