@@ -20,8 +20,8 @@ void ResolveUninstallTitle(Services& services, const std::vector<String>& args, 
   for (const RegRoot root : roots) {
     const String title = uninstall::RegisteredTitle(services, joined, root);
     if (title.empty()) continue;
-    const String command = uninstall::RegisteredUninstallString(services, title, root);
-    const String dir = uninstall::UninstallStringDirectory(command);
+    const String command = RegisteredUninstallString(services, title, root);
+    const String dir = UninstallStringDirectory(command);
     if (!dir.empty()) services.files.SetCurrentDirectory(dir);
     return;
   }

@@ -7,11 +7,9 @@
 #include "install/run_display.h"
 #include "platform/services.h"
 #include "setup/install_scope.h"
+#include "setup/registration_lookup.h"
 
 namespace trevosa::install {
-
-// Below HKEY_LOCAL_MACHINE, or HKEY_CURRENT_USER for a per-user install.
-inline constexpr const char* kUninstallKey = "\\Software\\Microsoft\\Windows\\currentversion\\uninstall\\";
 
 // The application's Uninstall key with its root, as the run log and tools name it:
 // "HKEY_LOCAL_MACHINE\Software\...\uninstall\Title" (HKEY_CURRENT_USER per user).

@@ -1,5 +1,6 @@
 #include "setup/earlier_install.h"
 
+#include "setup/registration_lookup.h"
 #include "setup/uninstall_log_sections.h"
 #include "transaction/transaction.h"
 
@@ -16,6 +17,12 @@ bool HoldsInstallOf(FileSystem& files, const String& dir, const String& title) {
   } catch (const Exception&) {
     return false;
   }
+}
+
+std::optional<String> RegisteredInstallOf(Services& services, const String& title, RegRoot root) {
+  const String dir = UninstallStringDirectory(RegisteredUninstallString(services, title, root));
+  if (dir.empty() || !HoldsInstallOf(services.files, dir, title)) return std::nullopt;
+  return dir;
 }
 
 std::optional<String> OwnNameTakenIn(FileSystem& files, const String& dir, const String& own_setup) {

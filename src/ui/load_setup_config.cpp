@@ -3,6 +3,7 @@
 #include "config/install_dir_config.h"
 #include "config/screen_config.h"
 #include "platform/loaded_profile.h"
+#include "setup/earlier_install.h"
 #include "setup/window_routines.h"
 #include "ui/bmp_file.h"
 #include "ui/display_screen.h"
@@ -69,6 +70,10 @@ void TDisplayScreen::LoadSetupConfig(const String& dir) {
     state_.MainDirectory = config::ResolveRegistryLookupUnder(services_.registry, state_.MainDirectory, apps_base);
     Main_Dir->SetText(state_.MainDirectory);
   }
+  // An application installed before is proposed where it is: an upgrade or a repair goes there.
+  if (!state_.UninstallMode)
+    if (const auto earlier = RegisteredInstallOf(services_, TextInfo1->Caption(), RegistrationRoot(state_.Scope)))
+      Main_Dir->SetText(ExcludeTrailingBackslash(*earlier));
   // /DIR replaces the proposal; the directory page checks it as it checks a typed one.
   if (state_.Switches.dir) Main_Dir->SetText(*state_.Switches.dir);
 

@@ -105,11 +105,22 @@ void TDisplayScreen::Next1Click() {
     }
     const String& dir = check.dir;
     SetInstallDir(EndsWith(typed, "\\") || EndsWith(typed, "/") ? dir + "\\" : dir);
+    // Installed into a second folder, the application would have one Add/Remove entry for two
+    // installs: the earlier one would lose its entry, and its files would stay for good.
+    const String title = TextInfo1->Caption();
+    const auto registered = RegisteredInstallOf(services_, title, RegistrationRoot(state_.Scope));
+    if (registered && !SameTextAZ(*registered, dir + "\\")) {
+      services_.dialogs.MessageBox(title + " is already installed in " + ExcludeTrailingBackslash(*registered) +
+                                       ". Please install it into that folder, or remove it first to install it into " +
+                                       dir + ".",
+                                   kDirectoryCaption, MsgButtons::OK);
+      return;
+    }
     // Unattended, a folder that holds files is used when the administrator named it with /DIR,
     // or when it holds an earlier install of this application: an upgrade or a repair, which
     // deployment tools start with the switches they always give.
     if (HoldsFiles(services_.files, dir)) {
-      const bool earlier = HoldsInstallOf(services_.files, dir + "\\", TextInfo1->Caption());
+      const bool earlier = registered || HoldsInstallOf(services_.files, dir + "\\", title);
       const auto taken = earlier ? std::nullopt : OwnNameTakenIn(services_.files, dir + "\\", state_.WorkDir + "setup.exe");
       if (taken) {
         services_.dialogs.MessageBox("Please choose another folder for the installation. " + dir + " already holds " +

@@ -34,25 +34,6 @@ InstallScope LogScope(Services& services, const String& dir) {
   return SameTextAZ(scope, install::kUserScope) ? InstallScope::User : InstallScope::Machine;
 }
 
-String RegisteredUninstallString(Services& services, const String& title, RegRoot root) {
-  TRegistry registry(services.registry);
-  registry.SetRootKey(root);
-  if (!registry.OpenKey(kUninstallKey + title, false)) return String();
-  try {
-    return registry.ReadString("UninstallString");
-  } catch (const Exception&) {
-    return String();  // a value of another type names no directory
-  }
-}
-
-String UninstallStringDirectory(const String& value) {
-  if (!value.empty() && value[0] == '"') {
-    const size_t close = value.find('"', 1);
-    return ExtractFilePath(value.substr(1, close == String::npos ? String::npos : close - 1));
-  }
-  return ExtractFilePath(value);
-}
-
 // ---- the uninstall branch of FormShow ----
 
 void UninstallRun::Prepare(ui::TDisplayScreen& screen) {

@@ -26,17 +26,11 @@ using install::kUninstallLogName;
 // HKEY_LOCAL_MACHINE, or HKEY_CURRENT_USER per user): the registration's key, relative to the root.
 inline constexpr const char* kUninstallKey = install::kUninstallKey + 1;
 
-// The installed directory an UninstallString names: the directory part of its program path.
-// The install writes the path in quotes ("C:\Program Files\Acme\setup.exe" Title); a value
-// without quotes is cut at its last backslash or colon.
-String UninstallStringDirectory(const String& value);
 // The title the uninstall log in dir (with trailing backslash) names; empty without one.
 String LogTitle(Services& services, const String& dir);
 // The scope of the install the uninstall log in dir (with trailing backslash) describes.
 // Throws when the log cannot be read: a guess would look for the wrong registration.
 InstallScope LogScope(Services& services, const String& dir);
-// The UninstallString registered for title below root; empty when the key or a string value is missing.
-String RegisteredUninstallString(Services& services, const String& title, RegRoot root = RegRoot::LocalMachine);
 
 class UninstallRun : public ui::UninstallPreparer {
  public:

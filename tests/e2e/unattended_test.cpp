@@ -228,6 +228,33 @@ TEST_F(Unattended, AnInstallOverTheSameApplicationGoesOnAndAnotherFolderIsRefuse
   EXPECT_EQ(files().ReadWholeFile(installed_log), other.Text());
 }
 
+// Installed into a folder an administrator named, the application is upgraded there by a run
+// without /DIR (as "winget upgrade" starts it), and a run naming another folder is refused
+// before anything is done: two installs under one Add/Remove entry would leave the first for good.
+TEST_F(Unattended, AnUpgradeGoesWhereTheApplicationIsAndAnotherFolderIsRefused) {
+  ASSERT_EQ(RunSetup(machine_.machine(), kSampleSourceDir, "", {"/VERYSILENT", "/DIR=C:\\Apps\\Orbit"}).exit_code,
+            kExitSuccess);
+  const auto registered = [&] {
+    return machine_.services().registry.QueryValue(RegRoot::LocalMachine, kUninstallKey, "UninstallString")->data;
+  };
+  const String command = registered();
+  EXPECT_EQ(RunSetup(machine_.machine(), kSampleSourceDir, "", {"/VERYSILENT"}).exit_code, kExitSuccess);
+  EXPECT_EQ(registered(), command);
+  EXPECT_FALSE(files().DirectoryExists("C:\\Program Files\\Orbit Labs"));
+
+  const sim::MachineSnapshot before = Snapshot();
+  EXPECT_EQ(RunSetup(machine_.machine(), kSampleSourceDir, "", {"/VERYSILENT", "/DIR=C:\\Apps\\Second", "/LOG=C:\\second.log"})
+                .exit_code,
+            kExitFailed);
+  const std::vector<String> lines = RunLogLines(files(), "C:\\second.log");
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "Box \"Destination Directory\": Orbit Notes is already installed in C:\\Apps\\Orbit. Please "
+                      "install it into that folder, or remove it first to install it into C:\\Apps\\Second. -> OK"),
+            lines.end());
+  files().DeleteFile("C:\\second.log");
+  EXPECT_EQ(UnexplainedDifferences(before, Snapshot(), {}), std::vector<String>{});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, UnattendedEnd,
     ::testing::Values(EndCase{"file_not_copied", {"/S", "/DIR=C:\\Apps\\Orbit"}, "C:\\Apps\\Orbit\\setup.exe", kExitFailed},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "install/downgrade.h"
+#include "install/uninstall_registration.h"
 #include "install/shared_files.h"
 #include "install_fixture.h"
 #include "transaction/transaction.h"
@@ -332,6 +333,47 @@ TEST(Reinstall, TheRegisteredVersionOfTheSameScopeCounts) {
   reg.SetValue(RegRoot::CurrentUser, key, "DisplayVersion", {REG_TYPE_SZ, "2.5"});
   EXPECT_TRUE(DowngradeRefusal(reg, "Acme Tool", String("2.0"), RegRoot::CurrentUser));
   EXPECT_FALSE(DowngradeRefusal(reg, "Acme Tool", String("2.5"), RegRoot::CurrentUser));
+}
+
+// An installed application is proposed in its folder again, and is not installed into a second
+// one: the earlier install would lose its Add/Remove entry, and its files would stay for good.
+// Once its folder no longer holds it (deleted by hand), the proposal and any folder go again.
+TEST(Reinstall, TheApplicationGoesWhereItIsInstalled) {
+  InstallFixture f;
+  ASSERT_NO_FATAL_FAILURE(InstallWithOldTxt(f));
+  const String registered = "\"C:\\Apps\\Tool\\setup.exe\" Acme Tool";
+  const String key = String(kUninstallKey + 1) + "Acme Tool";
+  auto again = [&] {
+    f.NewWindow();
+    f.Config("Display Desktop Options=0");
+    f.FileList("Installation Directory,C:\\a.txt\r\n");
+    f.Payload("a.txt", "a two");
+    f.Start();
+    f.machine().machine().dialogs().ClearShown();
+  };
+  again();
+  EXPECT_EQ(f.screen().GetInstallDir(), "C:\\Apps\\Tool\\");
+  f.driver().SetText("Main_Dir", "C:\\Apps\\Second");
+  f.driver().Click("Next1");
+  EXPECT_EQ(f.Page(), ui::kDirectoryPage);
+  const auto& shown = f.machine().machine().dialogs().shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Acme Tool is already installed in C:\\Apps\\Tool. Please install it into that folder, or "
+                           "remove it first to install it into C:\\Apps\\Second.");
+  EXPECT_EQ(shown[0].caption, "Destination Directory");
+  EXPECT_FALSE(f.files().DirectoryExists("C:\\Apps\\Second"));
+  f.InstallTo("c:\\apps\\tool\\");
+  ASSERT_EQ(f.Page(), ui::kFinishedPage);
+  // The same folder in other letters: the same install, registered again.
+  EXPECT_TRUE(SameTextAZ(f.services().registry.QueryValue(RegRoot::LocalMachine, key, "UninstallString")->data, registered));
+
+  ASSERT_TRUE(f.files().DeleteFile(kLog));
+  again();
+  EXPECT_EQ(f.screen().GetInstallDir(), "C:\\Program Files\\Trevosa\\");
+  f.InstallTo("C:\\Apps\\Second");
+  EXPECT_EQ(f.Page(), ui::kFinishedPage);
+  EXPECT_EQ(f.services().registry.QueryValue(RegRoot::LocalMachine, key, "UninstallString")->data,
+            "\"C:\\Apps\\Second\\setup.exe\" Acme Tool");
 }
 
 // Another application cannot be installed into the folder: it would take the place of the
