@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "base/text.h"
 
@@ -38,6 +39,10 @@ class Shell {
   // Writes link as a .lnk file at link_path (IPersistFile::Save, not remembered); false when the
   // file could not be written. Raises EOSError when the shell's link object cannot be created.
   virtual bool SaveShellLink(const String& link_path, const ShellLink& link) = 0;
+  // Text as the command interpreter reads it in a batch file: in the console's code page (the
+  // OEM one, MultiByteToWideChar from the ANSI code page, then WideCharToMultiByte to CP_OEMCP
+  // with no best fit). Nothing when the console's code page lacks one of its characters.
+  virtual std::optional<String> BatchFileText(const String& text) = 0;
 };
 
 enum : uint32_t { EWX_LOGOFF_ = 0, EWX_SHUTDOWN_ = 1, EWX_REBOOT_ = 2, EWX_FORCE_ = 4 };

@@ -189,6 +189,7 @@ class Transaction::LinkShell : public Shell {
     if (t_.Active()) t_.BeforeWrite(link_path);
     return raw_.SaveShellLink(link_path, link);
   }
+  std::optional<String> BatchFileText(const String& text) override { return raw_.BatchFileText(text); }
 
  private:
   Transaction& t_;

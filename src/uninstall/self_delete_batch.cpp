@@ -51,10 +51,13 @@ std::vector<String> SelfDeleteBatchLines(const String& installed_dir, size_t cre
   return lines;
 }
 
-std::optional<String> WriteSelfDeleteBatch(FileSystem& files, const String& temp_dir,
+std::optional<String> WriteSelfDeleteBatch(FileSystem& files, Shell& shell, const String& temp_dir,
                                            const std::vector<String>& lines) {
   String text;
   for (const String& line : lines) text += line + "\r\n";
+  // In the ANSI code page, a name with letters beyond ASCII would read as another name, which
+  // names no file: the batch would leave the program and its folder.
+  if (auto console = shell.BatchFileText(text)) text = std::move(*console);
   for (int n = 1; n <= kBatchNames; ++n) {
     const String path = temp_dir + (n == 1 ? String("trevosa.bat") : "trevosa_" + std::to_string(n) + ".bat");
     std::unique_ptr<File> file;

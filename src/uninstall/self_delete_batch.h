@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/shell.h"
 
 namespace trevosa::uninstall {
 
@@ -23,9 +24,11 @@ inline constexpr int kBatchWaitTries = 30;
 std::vector<String> SelfDeleteBatchLines(const String& short_dir, size_t created_parents = 0);
 
 // Writes lines (CR LF after each) to a new file in temp_dir (with trailing backslash):
-// trevosa.bat, or trevosa_2.bat ... when that name is taken. A file that already exists is never
-// opened: someone else may have put it there. Gives the path, or nullopt when none could be made.
-std::optional<String> WriteSelfDeleteBatch(FileSystem& files, const String& temp_dir,
+// trevosa.bat, or trevosa_2.bat ... when that name is taken, in the code page the command
+// interpreter reads it in (shell.BatchFileText; as they are when that cannot spell them). A file
+// that already exists is never opened: someone else may have put it there. Gives the path, or
+// nullopt when none could be made.
+std::optional<String> WriteSelfDeleteBatch(FileSystem& files, Shell& shell, const String& temp_dir,
                                            const std::vector<String>& lines);
 
 }  // namespace trevosa::uninstall

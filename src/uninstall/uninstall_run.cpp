@@ -112,7 +112,7 @@ void UninstallRun::WriteBatch(ui::TDisplayScreen& screen, const RemovalScope& sc
   }
   const auto lines = SelfDeleteBatchLines(short_dir, created_parents);
   if (lines.empty()) return;
-  batch_ = WriteSelfDeleteBatch(files, GetWindowsDir(files) + "\\Temp\\", lines);
+  batch_ = WriteSelfDeleteBatch(files, screen.services().shell, GetWindowsDir(files) + "\\Temp\\", lines);
 }
 
 // ---- the removal run ("&Start") ----

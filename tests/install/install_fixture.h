@@ -41,6 +41,7 @@ class RecordingShell : public Shell {
     files_.WriteWholeFile(path, "link to " + link.target);
     return true;
   }
+  std::optional<String> BatchFileText(const String& text) override { return inner_.BatchFileText(text); }
   std::vector<std::pair<String, ShellLink>> links;
 
  private:

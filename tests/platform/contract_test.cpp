@@ -439,6 +439,14 @@ TEST_P(Contract, ShellLinkIntoAMissingFolderIsNotSaved) {
   EXPECT_FALSE(fs().DirectoryExists(S("absent")));
 }
 
+// A batch file is read in the console's code page (the OEM one, 437 on a US English Windows),
+// not in the ANSI one: letters beyond ASCII are spelled anew, and one it lacks cannot be.
+TEST_P(Contract, BatchFileTextIsInTheConsolesCodePage) {
+  EXPECT_EQ(sv().shell.BatchFileText("rd \"C:\\My Apps\"\r\n"), "rd \"C:\\My Apps\"\r\n");
+  EXPECT_EQ(sv().shell.BatchFileText("Caf\xE9 \xDC" "ber"), "Caf\x82 \x9A" "ber");
+  EXPECT_EQ(sv().shell.BatchFileText("\x80"), std::nullopt);  // the euro sign
+}
+
 // ---- named mutexes ----
 
 TEST_P(Contract, ANamedMutexIsHeldByOneAtATime) {

@@ -15,6 +15,24 @@ TEST(Win32Shell, RunAndWaitGivesTheExitCodeOrMinusOne) {
   EXPECT_EQ(RunAndWait(shell, "C:\\no\\such\\program.exe", SW_HIDE_), -1);
 }
 
+// The command interpreter reads a batch file in the console's code page: so written, the batch
+// names a folder whose name has letters beyond ASCII, and removes it.
+TEST(Win32Shell, ABatchInTheConsolesCodePageNamesAFolderBeyondAscii) {
+  Win32Machine machine;
+  FileSystem& files = machine.services().files;
+  Shell& shell = machine.services().shell;
+  const String dir = files.GetTempPath() + "Caf\xE9 \xDC" "ber batch";
+  ASSERT_TRUE(files.CreateDirectory(dir));
+  const String batch = files.GetTempPath() + "trevosa code page.bat";
+  const auto text = shell.BatchFileText("rd \"" + dir + "\"\r\n");
+  ASSERT_TRUE(text);
+  files.WriteWholeFile(batch, *text);
+  EXPECT_EQ(RunAndWait(shell, "cmd.exe /c \"" + batch + "\"", SW_HIDE_), 0);
+  EXPECT_FALSE(files.DirectoryExists(dir));
+  files.DeleteFile(batch);
+  files.RemoveDirectory(dir);
+}
+
 TEST(Win32Shell, IconIndexOfAnyPathIsAnIndex) {
   Win32Machine machine;
   EXPECT_GE(GetFileIconIndex(machine.services().shell, GetWindowsDir(machine.services().files) + "\\notepad.exe"), 0);

@@ -52,24 +52,29 @@ TEST(SelfDeleteBatch, CreatedParentsAreRemovedAfterTheDirectory) {
 }
 
 // Where a folder has no short name, the batch names it in full: run by the machine's command
-// interpreter, a name with blanks and a % sign still takes away that folder and nothing beside it.
+// interpreter, which reads it in the console's code page, a name with blanks, a % sign or letters
+// beyond ASCII still takes away that folder and nothing beside it.
 TEST(SelfDeleteBatch, AFolderNamedInFullGoesAndNothingBesideIt) {
-  test::TempMachine m;
-  FileSystem& files = m.files();
-  const String dir = "C:\\My Apps\\100% more";
-  for (const String& d : {String("C:\\My Apps"), dir, String("C:\\My Apps\\100")}) files.CreateDirectory(d);
-  files.WriteWholeFile(dir + "\\setup.exe", "MZ");
-  files.WriteWholeFile("C:\\My Apps\\more", "keep");
-  files.WriteWholeFile("C:\\My Apps\\100\\setup.exe", "keep");
-  auto batch = WriteSelfDeleteBatch(files, "C:\\WINDOWS\\Temp\\", SelfDeleteBatchLines(dir + "\\", 1));
-  ASSERT_TRUE(batch);
-  m.services().shell.ShellExecuteOpen(*batch, SW_HIDE_);
-  m.machine().RunPendingAfterExit();
-  EXPECT_FALSE(files.DirectoryExists(dir));
-  EXPECT_TRUE(files.FileExists("C:\\My Apps\\more"));
-  EXPECT_TRUE(files.FileExists("C:\\My Apps\\100\\setup.exe"));
-  EXPECT_TRUE(files.DirectoryExists("C:\\My Apps"));  // not empty: rd leaves it
-  EXPECT_FALSE(files.FileExists(*batch));
+  for (const String& name : {String("100% more"), String("Caf\xE9"), String("\xDC" "bersetzer")}) {
+    SCOPED_TRACE(name);
+    test::TempMachine m;
+    FileSystem& files = m.files();
+    const String dir = "C:\\My Apps\\" + name;
+    for (const String& d : {String("C:\\My Apps"), dir, String("C:\\My Apps\\100")}) files.CreateDirectory(d);
+    files.WriteWholeFile(dir + "\\setup.exe", "MZ");
+    files.WriteWholeFile("C:\\My Apps\\more", "keep");
+    files.WriteWholeFile("C:\\My Apps\\100\\setup.exe", "keep");
+    auto batch = WriteSelfDeleteBatch(files, m.services().shell, "C:\\WINDOWS\\Temp\\",
+                                      SelfDeleteBatchLines(dir + "\\", 1));
+    ASSERT_TRUE(batch);
+    m.services().shell.ShellExecuteOpen(*batch, SW_HIDE_);
+    m.machine().RunPendingAfterExit();
+    EXPECT_FALSE(files.DirectoryExists(dir));
+    EXPECT_TRUE(files.FileExists("C:\\My Apps\\more"));
+    EXPECT_TRUE(files.FileExists("C:\\My Apps\\100\\setup.exe"));
+    EXPECT_TRUE(files.DirectoryExists("C:\\My Apps"));  // not empty: rd leaves it
+    EXPECT_FALSE(files.FileExists(*batch));
+  }
 }
 
 TEST(SelfDeleteBatch, NoBatchForAPathOffADrive) {
@@ -84,13 +89,13 @@ TEST(SelfDeleteBatch, WrittenToANewFileNeverIntoOneThatExists) {
   const String temp = "C:\\WINDOWS\\Temp\\";
   files.WriteWholeFile(temp + "trevosa.bat", "format C:\r\n");
   files.WriteWholeFile(temp + "trevosa_2.bat", "planted");
-  auto path = WriteSelfDeleteBatch(files, temp, {"Rem one", "exit"});
+  auto path = WriteSelfDeleteBatch(files, m.services().shell, temp, {"Rem one", "exit"});
   ASSERT_TRUE(path);
   EXPECT_EQ(*path, temp + "trevosa_3.bat");
   EXPECT_EQ(files.ReadWholeFile(*path), "Rem one\r\nexit\r\n");
   EXPECT_EQ(files.ReadWholeFile(temp + "trevosa.bat"), "format C:\r\n");
   EXPECT_EQ(files.ReadWholeFile(temp + "trevosa_2.bat"), "planted");
-  EXPECT_FALSE(WriteSelfDeleteBatch(files, "C:\\Absent\\", {"exit"}));
+  EXPECT_FALSE(WriteSelfDeleteBatch(files, m.services().shell, "C:\\Absent\\", {"exit"}));
 }
 
 // A batch that cannot be written whole is not left behind, and the failure stays inside.
@@ -98,7 +103,7 @@ TEST(SelfDeleteBatch, AFailedWriteLeavesNoBatch) {
   for (OsError error : {OsError::DiskFull, OsError::Other}) {
     test::TempMachine m;
     m.machine().faults().FailNth(sim::FaultKind::Write, 1, error);
-    EXPECT_FALSE(WriteSelfDeleteBatch(m.files(), "C:\\WINDOWS\\Temp\\", {"Rem one", "exit"}));
+    EXPECT_FALSE(WriteSelfDeleteBatch(m.files(), m.services().shell, "C:\\WINDOWS\\Temp\\", {"Rem one", "exit"}));
     EXPECT_FALSE(m.files().FileExists("C:\\WINDOWS\\Temp\\trevosa.bat"));
   }
 }

@@ -1,5 +1,7 @@
 #include "platform/sim/batch_runner.h"
 
+#include "platform/sim/console_code_page.h"
+
 #include "platform/windows_path.h"
 
 namespace trevosa::sim {
@@ -69,7 +71,7 @@ void BatchRunner::Run(const String& path) {
     Log("missing " + path);
     return;
   }
-  lines_ = SplitLines(text);
+  lines_ = SplitLines(ConsoleTextToAnsi(text));
   String start = ExcludeTrailingBackslash(ExtractFilePath(path));
   if (start.size() == 2) start += '\\';
   // The program has ended: the batch's directory is the only current one on the machine now.

@@ -8,6 +8,7 @@
 #include "platform/portable/ini_text.h"
 #include "platform/shell_link_format.h"
 #include "platform/sim/command_line.h"
+#include "platform/sim/console_code_page.h"
 #include "platform/sim/machine_settings.h"
 
 namespace trevosa::sim {
@@ -203,6 +204,8 @@ bool SimShell::ExitWindows(uint32_t flags) {
   log_("exit-windows flags=" + std::to_string(flags));
   return true;
 }
+
+std::optional<String> SimShell::BatchFileText(const String& text) { return AnsiToConsoleText(text); }
 
 bool SimShell::SaveShellLink(const String& link_path, const ShellLink& link) {
   ShellLinkTargetInfo info;

@@ -71,6 +71,7 @@ class SimShell : public Shell {
   int RunAndWait(const String& command_line, int show_mode) override;
   bool ExitWindows(uint32_t flags) override;
   bool SaveShellLink(const String& link_path, const ShellLink& link) override;
+  std::optional<String> BatchFileText(const String& text) override;
 
   // Batch files opened through the shell: Windows runs them beside the program, and what they
   // do counts once the program has ended (SimMachine::RunPendingAfterExit).

@@ -266,6 +266,23 @@ bool Win32Shell::SaveShellLink(const String& link_path, const ShellLink& link) {
   return saved;
 }
 
+std::optional<String> Win32Shell::BatchFileText(const String& text) {
+  if (text.empty()) return text;
+  const std::wstring wide = AnsiToWide(text);
+  if (wide.empty()) return std::nullopt;
+  const UINT oem = ::GetOEMCP();
+  // UTF-8 spells every character, and takes no default character.
+  BOOL lost = FALSE;
+  BOOL* lost_at = oem == CP_UTF8 ? nullptr : &lost;
+  const DWORD flags = oem == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const int n = ::WideCharToMultiByte(oem, flags, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, lost_at);
+  if (n <= 0 || lost) return std::nullopt;
+  String console(static_cast<size_t>(n), '\0');
+  ::WideCharToMultiByte(oem, flags, wide.data(), static_cast<int>(wide.size()), console.data(), n, nullptr, lost_at);
+  if (lost) return std::nullopt;
+  return console;
+}
+
 // ---- clock ----
 
 LocalDateTime Win32Clock::Now() {

@@ -38,6 +38,7 @@ class Win32Shell : public Shell {
   int RunAndWait(const String& command_line, int show_mode) override;
   bool ExitWindows(uint32_t flags) override;
   bool SaveShellLink(const String& link_path, const ShellLink& link) override;
+  std::optional<String> BatchFileText(const String& text) override;
 };
 
 class Win32Clock : public Clock {
