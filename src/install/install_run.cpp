@@ -34,6 +34,8 @@ TREVOSA_EXCEPTION(EPerUserRefused, Exception);
 TREVOSA_EXCEPTION(ETitleRefused, Exception);
 // A shortcut whose name or folder would put it somewhere else; nothing is done.
 TREVOSA_EXCEPTION(EShortcutRefused, Exception);
+// A line of the file list whose destination the journal could not record; nothing is done.
+TREVOSA_EXCEPTION(EFileListRefused, Exception);
 
 // The source is missing because an earlier line of the file list moved it into place already.
 bool SourceGone(FileSystem& files, const String& source) { return !files.FileExists(source); }
@@ -43,6 +45,21 @@ String ValueTarget(const transaction::Record& r) {
   if (r.change == transaction::Change::Value) return String("V|") + RegRootName(r.root) + "\\" + r.path + "|" + r.name;
   if (r.change == transaction::Change::Ini) return "I|" + r.path + "|" + r.section + "|" + r.name;
   return "-";
+}
+
+// The first line of the file list whose destination is no plain full path: folder words such as
+// ".." climb out of the folder the line's first word names, and the journal, which refuses such
+// a path when it is read again, could then not give the removal back what the install replaced.
+std::optional<String> FileListProblem(const TStringList& install_file_list, const String& install_dir,
+                                      const String& windows_dir) {
+  for (const auto& entry : install_file_list) {
+    if (entry.text.empty()) continue;
+    const String target = FileTarget(entry.text, install_dir, windows_dir);
+    if (!transaction::IsPlainFullPath(target))
+      return "the line \"" + entry.text + "\" of finstall.cfg would install a file as " + target +
+             ", a path that climbs out of its folder or that Setup cannot record for the removal.";
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -82,6 +99,8 @@ void TInstallRun::InstallRun() {
     if (const auto problem = UnregistrableTitle(title_)) throw ETitleRefused(*problem);
     for (const auto& record : state_.DesktopEntries)
       if (const auto problem = ShortcutRecordProblem(record.text)) throw EShortcutRefused(*problem);
+    if (const auto problem = FileListProblem(state_.InstallFileList, install_dir_, windows_dir_))
+      throw EFileListRefused("Setup cannot install \"" + title_ + "\": " + *problem);
     if (!state_.Switches.allow_downgrade)
       if (const auto refusal =
               DowngradeRefusal(services_.registry, title_, state_.DisplayVersion, RegistrationRoot(state_.Scope)))

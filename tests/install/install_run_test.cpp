@@ -166,6 +166,40 @@ TEST(InstallRun, RepeatedDestinations) {
 // A file that cannot be installed ends the run, and the run undoes everything it did: the
 // files it copied go, the user's file it would have replaced is there as it was, no log and
 // no registration stay. The box says so; the wizard stays on the install page.
+// A line of finstall.cfg whose folder words climb out of the folder its first word names, that
+// names no folder, or that Windows would read as another name, stops the install before
+// anything is done: the journal could not record the file it replaced, and the removal could
+// never put it back.
+TEST(InstallRun, AFileListLineThatClimbsOutOfItsFolderStopsTheInstallBeforeAnything) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Installation Directory,..,Shared,C:\\x.txt", "C:\\Apps\\Tool\\..\\Shared\\x.txt"},
+      {"Installation Directory,..\\..\\DATA,C:\\x.txt", "C:\\Apps\\Tool\\..\\..\\DATA\\x.txt"},
+      {"Installation Directory,.,C:\\x.txt", "C:\\Apps\\Tool\\.\\x.txt"},
+      {"Installation Directory,a/b,C:\\x.txt", "C:\\Apps\\Tool\\a/b\\x.txt"},
+      {"Installation Directory,C:\\..", "C:\\Apps\\Tool\\.."},
+      {"C:\\x.txt", "x.txt"},  // no folder word: no folder at all
+  };
+  for (const auto& [line, target] : cases) {
+    InstallFixture f;
+    f.files().CreateDirectory("C:\\DATA");
+    f.files().WriteWholeFile("C:\\DATA\\x.txt", "the user's");
+    f.Config("Display Desktop Options=0");
+    f.FileList(String(line) + "\r\n");
+    f.Payload("x.txt", "ours");
+    f.Start();
+    f.InstallTo("C:\\Apps\\Tool");
+    EXPECT_EQ(f.Page(), ui::kInstallPage) << line;
+    const auto& shown = f.machine().machine().dialogs().shown();
+    ASSERT_EQ(shown.size(), 1u) << line;
+    EXPECT_EQ(shown[0].text, "Setup cannot install \"Acme Tool\": the line \"" + String(line) +
+                                 "\" of finstall.cfg would install a file as " + target +
+                                 ", a path that climbs out of its folder or that Setup cannot record for the removal.")
+        << line;
+    EXPECT_FALSE(f.files().DirectoryExists("C:\\Apps")) << line;
+    EXPECT_EQ(f.files().ReadWholeFile("C:\\DATA\\x.txt"), "the user's") << line;
+  }
+}
+
 TEST(InstallRun, ACopyErrorUndoesTheWholeRun) {
   struct Case {
     const char* name;
@@ -236,8 +270,6 @@ TEST(InstallRun, ErrorThatEndsTheRunIsShownAndUndone) {
     String message;
   };
   const Case cases[] = {
-      {"file without a directory", "Installation Directory,C:\\a.txt\r\nC:\\b.txt\r\n", "", sim::FaultKind::Open, 0,
-       false, "Unable to create directory"},
       {"registry key refused", "Installation Directory,C:\\a.txt\r\n",
        "[INI\\Registry]\r\nCount=1\r\nINIREG 0=HKEY_LOCAL_MACHINE\\Software\\Acme,Tool,Path,C:\\Tool\r\n",
        sim::FaultKind::RegistryWrite, 1, false, "Failed to create key Software\\Acme\\Tool"},
