@@ -429,10 +429,12 @@ watch 'C:\windows' "$command"
 check "and its quiet removal exits 0 (was $code)" test "$code" = 0
 check "and takes the folder away" gone "$(unix_of "$fit_dir")"
 
-# --- a double click on the uninstaller's Start ------------------------------------------------
-# Both clicks reach the program before the removal has begun: it removes once, and ends with 0.
-watch "$(winpath "$short_dist")" "\"$(winpath "$short_dist")\\setup.exe\" /VERYSILENT \"/DIR=C:\\Apps\\Orbit Short\""
-check "the short distribution installs for the double click (was $code)" test "$code" = 0
+# --- started from another folder, then a double click on the uninstaller's Start ---------------
+# A deployment tool or a script starts setup.exe by its path from a folder of its own: the
+# program takes the segment set beside it. Both clicks on Start reach the program before the
+# removal has begun: it removes once, and ends with 0.
+watch 'C:\windows' "\"$(winpath "$short_dist")\\setup.exe\" /VERYSILENT \"/DIR=C:\\Apps\\Orbit Short\""
+check "setup.exe started from another folder installs the set beside it (was $code)" test "$code" = 0
 drive uninstall "Orbit Short" "$(winpath "$shots")" 2 | tee "$work/double-click.log"
 count_driver "$work/double-click.log"
 code=$(tr -d '\r' <"$work/double-click.log" | sed -n 's/^exit //p')

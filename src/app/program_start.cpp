@@ -1,6 +1,7 @@
 #include "app/program_start.h"
 
 #include "app/appended_setup_files.h"
+#include "app/segment_set_check.h"
 #include "config/screen_config.h"
 #include "platform/portable/ini_text.h"
 #include "setup/install_scope.h"
@@ -28,6 +29,23 @@ void ResolveUninstallTitle(Services& services, const std::vector<String>& args, 
 }
 
 namespace {
+
+// Started by its full path from a folder of its own (a deployment tool's, a script's), the
+// program takes the segment set beside it: the folder it was started in holds none, nor an
+// uninstall log. The program's folder is not entered when it holds an uninstall log: that is
+// an installed copy, which runs as the uninstaller only where it was asked to.
+void EnterProgramFolder(FileSystem& files, const std::vector<String>& args, const String& program_file) {
+  const String there = ExtractFilePath(program_file);
+  if (there.empty()) return;
+  const String joined = JoinArguments(args);
+  if (!joined.empty() && ExtractFileName(joined).empty()) return;  // the command line names the set's folder
+  const String here = IncludeTrailingBackslash(files.GetCurrentDirectory());
+  if (SameTextAZ(here, there)) return;
+  for (const char* name : {kFirstSegmentName, uninstall::kUninstallLogName})
+    if (files.FileExists(here + name)) return;
+  if (!files.FileExists(there + kFirstSegmentName) || files.FileExists(there + uninstall::kUninstallLogName)) return;
+  files.SetCurrentDirectory(there);
+}
 
 // The text of the distribution's install.cfg: the file in the source directory, else the one
 // the program carries; empty when there is neither, or the program's own copy is damaged (the
@@ -90,6 +108,7 @@ ProgramStart StartProgram(Services& services, const std::vector<String>& args, c
   // uninstaller changes to.
   if (SetupSwitches& s = result.start.switches; s.log) s.log = services.files.GetFullPathName(*s.log);
   ResolveUninstallTitle(services, result.start.args, result.start.switches);
+  EnterProgramFolder(services.files, result.start.args, program_file);
   result.start.start_dir = services.files.GetCurrentDirectory();
   if (services.files.FileExists(IncludeTrailingBackslash(result.start.start_dir) + uninstall::kUninstallLogName)) {
     result.start.uninstall_mode = true;

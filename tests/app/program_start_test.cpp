@@ -20,6 +20,7 @@ struct StartCase {
   std::vector<String> args;
   String start_dir;
   bool uninstall_mode;
+  String program_file = {};  // the program's own file; empty: where the current directory is
 };
 
 class ProgramStartCases : public ::testing::TestWithParam<StartCase> {};
@@ -28,8 +29,11 @@ TEST_P(ProgramStartCases, ChoosesDirectoryAndMode) {
   const StartCase& c = GetParam();
   trevosa::test::TempMachine tm;
   FileSystem& files = tm.files();
-  for (const char* dir : {"C:\\Program Files", "C:\\Program Files\\Acme", "C:\\Acme", "C:\\Elsewhere"})
+  for (const char* dir : {"C:\\Program Files", "C:\\Program Files\\Acme", "C:\\Acme", "C:\\Elsewhere", "C:\\Dist",
+                          "C:\\Other"})
     files.CreateDirectory(dir);
+  for (const char* file : {"C:\\Dist\\setup.exe", "C:\\Dist\\disk.001", "C:\\Other\\disk.001", "C:\\Acme\\setup.exe"})
+    files.WriteWholeFile(file, "");
   files.WriteWholeFile("C:\\Program Files\\Acme\\uninstaller.cfg", "[Uninstall]\r\n");
   files.WriteWholeFile("C:\\Acme\\uninstaller.cfg", "[Uninstall]\r\n");
   if (!c.uninstall_string.empty()) {
@@ -39,7 +43,7 @@ TEST_P(ProgramStartCases, ChoosesDirectoryAndMode) {
   }
   files.SetCurrentDirectory(c.cwd);
 
-  const ProgramStart start = StartProgram(tm.services(), c.args);
+  const ProgramStart start = StartProgram(tm.services(), c.args, c.program_file);
   EXPECT_EQ(start.start.start_dir, c.start_dir);
   EXPECT_EQ(files.GetCurrentDirectory(), c.start_dir);
   EXPECT_EQ(start.start.uninstall_mode, c.uninstall_mode);
@@ -65,7 +69,18 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"directory_gone", "\"C:\\Gone\\setup.exe\" Acme App", "C:\\Elsewhere", {"Acme", "App"},
                   "C:\\Elsewhere", false},
         StartCase{"command_without_directory", "setup.exe Acme App", "C:\\Elsewhere", {"Acme", "App"},
-                  "C:\\Elsewhere", false}),
+                  "C:\\Elsewhere", false},
+        // Started by its path from a folder without a set (a deployment tool's), the program
+        // takes the set beside it; not when the folder it started in has one or an uninstall
+        // log, or the command line names the set's folder, nor into an installed copy's folder.
+        StartCase{"set_beside_the_program", "", "C:\\Elsewhere", {}, "C:\\Dist", false, "C:\\Dist\\setup.exe"},
+        StartCase{"set_in_the_start_folder", "", "C:\\Other", {}, "C:\\Other", false, "C:\\Dist\\setup.exe"},
+        StartCase{"log_in_the_start_folder", "", "C:\\Acme", {}, "C:\\Acme", true, "C:\\Dist\\setup.exe"},
+        StartCase{"set_folder_named", "", "C:\\Elsewhere", {"C:\\Other\\"}, "C:\\Elsewhere", false,
+                  "C:\\Dist\\setup.exe"},
+        StartCase{"installed_copy", "", "C:\\Elsewhere", {}, "C:\\Elsewhere", false, "C:\\Acme\\setup.exe"},
+        StartCase{"title_of_an_installed_copy", kQuoted, "C:\\", {"Acme", "App"}, "C:\\Program Files\\Acme", true,
+                  "C:\\Dist\\setup.exe"}),
     [](const auto& info) { return String(info.param.name); });
 
 // The key keeps the title as the install had it; the command line hands it back split at blanks.
