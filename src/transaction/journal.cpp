@@ -9,13 +9,16 @@ namespace {
 constexpr std::string_view kMagic = "trevosa-journal";
 constexpr std::string_view kVersion = "1";
 constexpr std::string_view kAbsent = "-";
+// Before the hash of what a Value or Ini record's value held when the install committed.
+constexpr char kCommittedMark = '@';
 
 struct Kind {
   Change change;
   std::string_view name;
   size_t fields;  // after the name
 };
-// Value and Ini records have two more fields (type/"=" and data) when the old value existed.
+// Value and Ini records have one more field (the data) when the old value existed, and one more
+// again in a kept journal: "@" and the hash of the value as the install left it.
 constexpr std::array<Kind, 9> kKinds{{{Change::Folder, "folder", 1},
                                       {Change::File, "file", 1},
                                       {Change::Replaced, "replaced", 3},
@@ -187,6 +190,7 @@ String FormatRecord(const Record& r) {
         add(std::to_string(r.old.type));
         add(HexBytes(r.old.data));
       }
+      if (r.hash) add(kCommittedMark + Hex64(r.hash));
       break;
     case Change::Ini:
       add(r.path);
@@ -198,6 +202,7 @@ String FormatRecord(const Record& r) {
         add("=");
         add(r.old.data);
       }
+      if (r.hash) add(kCommittedMark + Hex64(r.hash));
       break;
     case Change::Commit:
       break;
@@ -213,12 +218,24 @@ std::optional<Record> ParseRecord(std::string_view line) {
   for (const Kind& k : kKinds)
     if (f[0] == k.name) kind = &k;
   if (!kind) return std::nullopt;
-  const size_t given = f.size() - 1;
-  const bool with_old = (kind->change == Change::Value || kind->change == Change::Ini) && given == kind->fields + 1;
+  size_t given = f.size() - 1;
+  const bool value = kind->change == Change::Value || kind->change == Change::Ini;
+  // After the fields of the old value: the hash of the value the install left.
+  uint64_t committed = 0;
+  const size_t old_fields = value && given > kind->fields && f[kind->fields] != kAbsent ? 1 : 0;
+  if (value && given == kind->fields + old_fields + 1) {
+    const String& last = f.back();
+    const auto hash = last.size() == 17 && last[0] == kCommittedMark ? ParseHex64(last.substr(1)) : std::nullopt;
+    if (!hash || *hash == 0) return std::nullopt;
+    committed = *hash;
+    --given;
+  }
+  const bool with_old = value && given == kind->fields + 1;
   if (given != kind->fields && !with_old) return std::nullopt;
 
   Record r;
   r.change = kind->change;
+  r.hash = committed;
   switch (r.change) {
     case Change::Folder:
     case Change::File:

@@ -36,7 +36,9 @@ struct Record {
   String section, name;
   bool existed = false;
   RegValue old;
-  uint64_t hash = 0;  // Replaced, Copied: the installed file's content when the install committed (0: unknown)
+  // Replaced, Copied: the installed file's content when the install committed; Value, Ini: what
+  // the value held then (ValueHash). 0: unknown.
+  uint64_t hash = 0;
 
   bool operator==(const Record&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/portable/ini_text.h"
 #include "platform/windows_path.h"
 
 namespace trevosa::transaction {
@@ -412,6 +413,10 @@ void Transaction::Close() {
 
 void Transaction::Commit(std::vector<Record> kept) {
   for (Record& r : kept) {
+    if (r.change == Change::Value || r.change == Change::Ini) {
+      r.hash = ValueHash(raw_, r);  // a value that cannot be read now fails the commit
+      continue;
+    }
     if (r.change != Change::Replaced && r.change != Change::Copied) continue;
     try {
       // A file Windows replaces at its next start is, for the removal, the one waiting.
@@ -441,6 +446,17 @@ std::vector<String> Transaction::Rollback() {
   if (left.empty()) raw_.files.DeleteFile(journal_path_);
   records_.clear();
   return left;
+}
+
+uint64_t ValueHash(Services& raw, const Record& r) {
+  if (r.change == Change::Value) {
+    const auto now = raw.registry.QueryValue(r.root, r.path, r.name);
+    return ContentHash(now ? "T" + std::to_string(now->type) + ":" + now->data : String("-"));
+  }
+  // Read as the file's text, not through the profile service, which gives its default when the
+  // file cannot be read: a read that fails throws.
+  const auto now = IniText(raw.files.ReadFileIfExists(r.path)).GetUnquoted(r.section, r.name);
+  return ContentHash(now ? "=" + *now : String("-"));
 }
 
 // ---- undo ----

@@ -44,9 +44,10 @@ class Transaction {
   void Begin(const String& title, const String& install_dir, std::vector<String> excluded);
   bool Active() const { return journal_ != nullptr; }
 
-  // Writes the kept journal (records as given, each replaced file's content hash added) and
-  // the commit record, then deletes the run journal. Throws when the kept journal cannot be
-  // written; the transaction is still open then, for Rollback.
+  // Writes the kept journal (records as given, each replaced file's content hash and each
+  // value's hash added) and the commit record, then deletes the run journal. Throws when the
+  // kept journal cannot be written or a value cannot be read; the transaction is still open
+  // then, for Rollback.
   void Commit(std::vector<Record> kept);
   // Undoes every journalled change, newest first. Gives what could not be undone; when that is
   // nothing, the run journal is deleted, otherwise it stays for the next start to finish.
@@ -102,6 +103,10 @@ class Transaction {
   int backups_ = 0;
   int unflushed_ = 0;
 };
+
+// What the value of a Value or Ini record holds now, as a hash (never 0): kept in the record at
+// the commit, it tells the removal whether the value was changed since.
+uint64_t ValueHash(Services& raw, const Record& record);
 
 // Undoes one record with the raw services; false when it could not be undone. skip_ini: files
 // whose INI records are covered by a whole-file record of the same journal.

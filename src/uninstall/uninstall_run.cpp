@@ -457,6 +457,7 @@ void UninstallRun::RestoreValues(ui::TDisplayScreen& screen) {
       if (StartsWith(UpperCaseAZ(r.path), registration)) continue;
       if (IsSharedUseCount(r)) continue;
       const String what = String(RegRootName(r.root)) + "\\" + r.path + " " + (r.name.empty() ? "(Default)" : r.name);
+      if (ChangedSinceTheInstall(screen, r, "registry value " + what)) continue;
       if (transaction::UndoRecord(services, r, {}))
         log.Write((r.existed ? "Restored registry value " : "Removed registry value ") + what);
       else
@@ -465,6 +466,10 @@ void UninstallRun::RestoreValues(ui::TDisplayScreen& screen) {
       // An INI file the install created goes whole with the installed files.
       if (created_files.count(transaction::PathKey(r.path)) || !services.files.FileExists(r.path)) continue;
       const String what = r.path + " [" + r.section + "] " + r.name;
+      if (ChangedSinceTheInstall(screen, r, "INI value " + what)) {
+        kept_sections.insert(transaction::PathKey(r.path) + "|" + UpperCaseAZ(r.section));
+        continue;
+      }
       if (transaction::UndoRecord(services, r, {}))
         log.Write((r.existed ? "Restored INI value " : "Removed INI value ") + what);
       else
@@ -480,6 +485,20 @@ void UninstallRun::RestoreValues(ui::TDisplayScreen& screen) {
     if (SectionWasThere(services.files, r.path, r.section)) continue;
     if (services.profiles.DeleteSection(r.path, r.section)) log.Write("Removed INI section " + r.path + " [" + r.section + "]");
   }
+}
+
+// A value the install replaced (another program's, or the user's) that someone changed after the
+// install keeps what it holds now, as a replaced file does: putting back what it held before the
+// install would lose the later change. Values the install added go whatever they hold.
+bool UninstallRun::ChangedSinceTheInstall(ui::TDisplayScreen& screen, const transaction::Record& r, const String& what) {
+  if (!r.existed || r.hash == 0) return false;
+  try {
+    if (transaction::ValueHash(screen.services(), r) == r.hash) return false;
+  } catch (const Exception&) {
+    return false;
+  }
+  Kept(screen, what, "it was changed after the install; the value it had before is not put back over it");
+  return true;
 }
 
 // Whether the INI file held section before the install: its copy from then, in the backup

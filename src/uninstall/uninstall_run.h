@@ -67,6 +67,7 @@ class UninstallRun : public ui::UninstallPreparer {
   void PutBackMissing(ui::TDisplayScreen& screen);
   void RestoreValues(ui::TDisplayScreen& screen);
   bool SectionWasThere(FileSystem& files, const String& file, const String& section) const;
+  bool ChangedSinceTheInstall(ui::TDisplayScreen& screen, const transaction::Record& r, const String& what);
   bool IsSharedUseCount(const transaction::Record& r) const;
   void CountDownSharedUses(ui::TDisplayScreen& screen, bool done);
   void RemoveJournalAndBackups(ui::TDisplayScreen& screen);

@@ -207,6 +207,30 @@ TEST_F(OthersData, AReplacedFileChangedSinceTheInstallIsNotPutBackOverIt) {
   EXPECT_EQ(files().ReadWholeFile(kSharedDll), "patched by the user");
 }
 
+// A value the install replaced keeps what someone set after the install, as a replaced file does:
+// the removal puts back what it held before only where it still holds what the install wrote.
+TEST_F(OthersData, AReplacedValueChangedSinceTheInstallIsNotPutBackOverIt) {
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "changed since" : "as installed");
+    registry().SetValue(RegRoot::CurrentUser, kRun, "MyApp", {REG_TYPE_SZ, "C:\\old.exe"});
+    Install();
+    ASSERT_EQ(registry().QueryValue(RegRoot::CurrentUser, kRun, "MyApp")->data, "C:\\x.exe");
+    if (changed) {
+      registry().SetValue(RegRoot::CurrentUser, kRun, "MyApp", {REG_TYPE_SZ, "C:\\later.exe"});
+      ASSERT_TRUE(m_->services().profiles.WriteString("C:\\WINDOWS\\orbit.ini", "Options", "Theme", "Contrast"));
+    }
+    Remove();
+    EXPECT_EQ(registry().QueryValue(RegRoot::CurrentUser, kRun, "MyApp")->data, changed ? "C:\\later.exe" : "C:\\old.exe");
+    const String ini = files().ReadWholeFile("C:\\WINDOWS\\orbit.ini");
+    EXPECT_NE(ini.find(changed ? "Theme=Contrast" : "Theme=Light"), String::npos) << ini;
+    EXPECT_NE(ini.find("[Mine]\r\nKeep=1\r\n"), String::npos) << ini;
+    registry().DeleteValue(RegRoot::CurrentUser, kRun, "MyApp");
+    files().WriteWholeFile("C:\\WINDOWS\\orbit.ini", kOthersIni);
+    EXPECT_EQ(UnexplainedDifferences(before_, sim::MachineSnapshot::Take(m_->dir()), SampleLeftOvers()),
+              std::vector<String>{});
+  }
+}
+
 // A second program that counts its use of the shared file keeps it when this one goes.
 TEST_F(OthersData, ASharedFileAnotherProgramStillCountsStays) {
   Install();

@@ -23,6 +23,12 @@ Record Ini(const String& file, const String& section, const String& key, std::op
   return r;
 }
 
+// A record as a kept journal has it: with the hash of what the value held at the commit.
+Record Committed(Record r, uint64_t hash) {
+  r.hash = hash;
+  return r;
+}
+
 // Every kind of record survives the trip through its line, tabs, line ends and percent signs
 // in names and data included.
 TEST(Journal, EveryRecordReadsBackAsWritten) {
@@ -44,6 +50,12 @@ TEST(Journal, EveryRecordReadsBackAsWritten) {
             RegValue{REG_TYPE_DWORD, String("\x02\x00\x00\x00", 4)}),
       Ini("C:\\WINDOWS\\app.ini", "Options", "Color", std::nullopt),
       Ini("C:\\WINDOWS\\app.ini", "Opt\tions", "Size", String("50%\t\"quoted\"")),
+      Committed(Value(RegRoot::CurrentUser, "Software\\Run", "MyApp", std::nullopt), 0xFEDCBA9876543210ULL),
+      Committed(Value(RegRoot::CurrentUser, "Software\\Run", "Other", RegValue{REG_TYPE_SZ, "C:\\other.exe"}), 1),
+      Committed(Ini("C:\\WINDOWS\\app.ini", "Options", "Color", std::nullopt), 0x0123456789ABCDEFULL),
+      // Old data that looks like the hash is still the old data.
+      Committed(Ini("C:\\WINDOWS\\app.ini", "Options", "Mark", String("@0123456789ABCDEF")), 2),
+      Ini("C:\\WINDOWS\\app.ini", "Options", "Mark", String("@0123456789ABCDEF")),
   };
   for (const Record& r : records) {
     const String line = FormatRecord(r);
@@ -92,6 +104,12 @@ TEST(Journal, RefusesWhatItCouldNotHaveWritten) {
       {"key at a root", String(kHeader) + "key\tHKEY_LOCAL_MACHINE\t\n", "install journal line 2: not a change this program records"},
       {"bad escape", String(kHeader) + "file\tC:\\App\\%4\n", "install journal line 2: not a change this program records"},
       {"bad value data", String(kHeader) + "value\tHKEY_CURRENT_USER\tSoftware\tx\t1\tABC\n",
+       "install journal line 2: not a change this program records"},
+      {"value hash of another form", String(kHeader) + "value\tHKEY_CURRENT_USER\tSoftware\tx\t-\t@12\n",
+       "install journal line 2: not a change this program records"},
+      {"value hash without its mark", String(kHeader) + "ini\tC:\\a.ini\tS\tK\t-\t0123456789ABCDEF\n",
+       "install journal line 2: not a change this program records"},
+      {"a field past the hash", String(kHeader) + "ini\tC:\\a.ini\tS\tK\t=\tv\t@0123456789ABCDEF\tx\n",
        "install journal line 2: not a change this program records"},
       {"after the commit", String(kHeader) + "commit\nfile\tC:\\App\\a.txt\n",
        "install journal line 3: a change after the end of the install"},
