@@ -283,7 +283,8 @@ void TInstallRun::RetireEarlierInstall(PathSet& retired) {
 // before the earlier install; otherwise it goes (and a file it had replaced comes back once
 // committed). True when the file stays.
 bool TInstallRun::RetireSharedUse(const String& path, PathSet& retired) {
-  if (!previous_.journal) return false;
+  // Only the files of the shared folders have their use counted: no need to look for the others.
+  if (!previous_.journal || !IsSharedDir(ExtractFilePath(path))) return false;
   const transaction::Record* count = nullptr;
   bool created = false, replaced = false;
   for (const transaction::Record& r : previous_.journal->records) {
